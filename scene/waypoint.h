@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "scene/link_list.h"
+#include "scene/vec3.h"
+
+// A node of the waypoint graph; owns its outgoing links.
+struct Waypoint {
+  std::int32_t id = 0;
+  Vec3 position{0.0f, 0.0f, 0.0f};
+  LinkList links;
+};

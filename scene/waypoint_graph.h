@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "scene/numbered_list.h"
+#include "scene/obstacle_set.h"
+#include "scene/vec3.h"
+#include "scene/waypoint.h"
+
+// The scene's waypoints, in ascending id order, with their visibility links. The obstacles
+// are read through the set given at construction, never changed.
+class WaypointGraph final : public NumberedList<Waypoint> {
+ public:
+  explicit WaypointGraph(const ObstacleSet& obstacles);
+  WaypointGraph(const WaypointGraph&) = delete;
+  WaypointGraph& operator=(const WaypointGraph&) = delete;
+
+  const ObstacleSet& Obstacles() const { return obstacles_; }
+
+  // Appends a waypoint at position and links it: its own links, then those of every waypoint
+  // it sees are rebuilt.
+  Waypoint* AddWaypoint(const Vec3& position);
+  // The waypoint nearest to position (no distance limit), or null for an empty graph. Ties
+  // fall by comparing each double distance with the best one stored as float.
+  Waypoint* FindNearest(const Vec3& position) const;
+  // Destroys the waypoint FindNearest would return and drops every link to it.
+  void RemoveNearest(const Vec3& position);
+  // Replaces w's links by one to every other waypoint it sees, in list order; link ids keep
+  // counting.
+  void RebuildLinks(Waypoint* w);
+  // id -1: rebuilds every waypoint. added: rebuilds the new waypoint, then every waypoint it
+  // links to. Otherwise drops every link whose targetId is id.
+  void UpdateLinks(std::int32_t id, bool added);
+  // The waypoint with id, by halving over the ascending ids, or null.
+  Waypoint* FindWaypoint(std::int32_t id) const;
+  // Whether the obstacle blocks the sight segment from `from` to `to`, both ends included.
+  // Exact in integers for every input: nothing overflows.
+  static bool BlocksSight(const Waypoint& from, const Waypoint& to, const Obstacle& obstacle);
+
+ private:
+  const ObstacleSet& obstacles_;
+};

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the tools need, when any is missing.
+# Usage: scripts/setup.sh [extra packages...]
+set -euo pipefail
+
+packages=(
+  cmake g++ ninja-build pkg-config
+  libsdl2-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  googletest libgtest-dev
+  libpng-dev
+  libcli11-dev nlohmann-json3-dev
+  xvfb xdotool imagemagick
+  clang libclang-rt-14-dev
+  libbenchmark-dev
+  "$@"
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}" >&2
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "error: packages are missing (${missing[*]}) and this user can neither install them nor use sudo" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
