@@ -1,0 +1,21 @@
+#pragma once
+// The layer's own access to device contexts and text (not for use outside platform/).
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/drawing.h"
+#include "platform/surface.h"
+
+// A device context that draws into target, which must outlive it (a window's pixels for a
+// paint). DeleteDC releases it; the surface stays.
+HDC CreateSurfaceDC(Surface* target);
+
+// The height of one line of text in the system font (at most 20 pixels).
+LONG TextLineHeight();
+// The width of text in the system font.
+LONG TextWidth(std::string_view text);
+// Draws text with its cell's top-left corner at (x, y), clipped to the surface, in colour
+// foreground on an opaque background cell (or on what is there when background is absent).
+void DrawTextRun(Surface& target, LONG x, LONG y, std::string_view text, std::uint32_t foreground,
+                 const std::uint32_t* background);
