@@ -84,8 +84,6 @@ constexpr COLORREF kSystemColors[31] = {
     RGB(240, 240, 240),  // 30 menu bar
 };
 
-bool IsObject(HGDIOBJ object) { return object != nullptr && !IsSystemColorBrush(object); }
-
 // Where dc draws: null when it has nowhere to draw (a memory DC on its stock 1 x 1 bitmap).
 Surface* DrawTarget(HDC dc) {
   if (dc->target != nullptr) return dc->target;
@@ -127,7 +125,7 @@ bool BrushPixel(HBRUSH brush, std::uint32_t* pixel) {
     *pixel = SystemColorPixel(static_cast<int>(reinterpret_cast<std::uintptr_t>(brush)) - 1);
     return true;
   }
-  if (brush == nullptr || brush->kind != GdiObject::Kind::brush) return false;
+  if (!IsObject(brush) || brush->kind != GdiObject::Kind::brush) return false;
   *pixel = PixelFromColor(brush->brushColor);
   return true;
 }
