@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -338,22 +339,59 @@ TEST(LineTo, HugeCoordinatesDrawExactlyAndWithoutWalkingOutside) {
   EXPECT_GT(crossing, 200);  // the cases do exercise visible lines
 }
 
-TEST(LineTo, ClipRectanglesSplitADrawingExactly) {
-  // Bands drawn one at a time with their own clip make the same image as one pass.
-  Surface whole, banded;
-  whole.Resize(16, 12, kWhite);
-  banded.Resize(16, 12, kWhite);
+// A paint's worth of drawing: fills, lines far beyond the bitmap, text and a copy.
+void DrawScene(HDC dc, HDC image) {
   std::mt19937 random(99);
-  std::uniform_int_distribution<int> coordinate(-20, 35);
-  std::vector<RECT> lines;
-  for (int n = 0; n < 200; ++n)
-    lines.push_back({coordinate(random), coordinate(random), coordinate(random), coordinate(random)});
-  for (const RECT& l : lines) DrawLinePixels(whole, kNoClip, l.left, l.top, l.right, l.bottom, kBlack);
-  for (LONG top = 0; top < 12; top += 5) {
-    const RECT band{INT32_MIN, top, INT32_MAX, top + 5};
-    for (const RECT& l : lines) DrawLinePixels(banded, band, l.left, l.top, l.right, l.bottom, kBlack);
+  std::uniform_int_distribution<int> coordinate(-30, 60);
+  const RECT all{0, 0, 40, 30};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const LOGPEN description{PS_SOLID, POINT{1, 1}, 0x00FF0000};
+  HPEN pen = CreatePenIndirect(&description);
+  for (int n = 0; n < 150; ++n) {
+    if (n == 75) SelectObject(dc, pen);
+    const int x = coordinate(random), y = coordinate(random);
+    const RECT square{x - 2, y - 2, x + 2, y + 2};
+    FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    MoveToEx(dc, x, y, nullptr);
+    LineTo(dc, n % 7 == 0 ? INT32_MIN : coordinate(random), coordinate(random));
   }
-  EXPECT_EQ(banded.pixels, whole.pixels);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  TextOutA(dc, -3, 8, "adding points", 13);
+  BitBlt(dc, 25, 5, 10, 20, image, 0, 0, SRCCOPY);
+}
+
+TEST(SetDrawingClip, ThreadsDrawingBandsOfOneBitmapMakeTheImageOfOnePass) {
+  Canvas image(10, 20, 0x00FF00);
+  image.Line(0, 0, 10, 20);
+  Canvas whole(40, 30);
+  DrawScene(whole.dc, image.dc);
+
+  Canvas banded(40, 30, kMarker);
+  std::vector<std::thread> threads;
+  for (LONG top = 0; top < 30; top += 7) {
+    threads.emplace_back([&, top] {
+      HDC dc = CreateCompatibleDC(nullptr);
+      SelectObject(dc, banded.bitmap);
+      const RECT band{INT32_MIN, top, INT32_MAX, top + 7};
+      SetDrawingClip(dc, &band);
+      DrawScene(dc, image.dc);
+      DeleteDC(dc);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(banded.Pixels().pixels, whole.Pixels().pixels);
+
+  // A null clip lifts the limit.
+  Canvas canvas(3, 3);
+  const RECT middle{1, 1, 2, 2};
+  EXPECT_TRUE(SetDrawingClip(canvas.dc, &middle));
+  canvas.Line(0, 0, 3, 3);
+  ExpectExactly(canvas.Pixels(), {{1, 1}});
+  EXPECT_TRUE(SetDrawingClip(canvas.dc, nullptr));
+  canvas.Line(0, 2, 3, 2);
+  ExpectExactly(canvas.Pixels(), {{1, 1}, {0, 2}, {1, 2}, {2, 2}});
+  EXPECT_FALSE(SetDrawingClip(nullptr, &middle));
 }
 
 // --- BitBlt ---------------------------------------------------------------------------------
