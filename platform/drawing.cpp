@@ -99,8 +99,13 @@ const Surface* SourcePixels(HDC dc) {
   return dc->bitmap != nullptr ? &dc->bitmap->surface : nullptr;
 }
 
-void Hold(HGDIOBJ object) { object->selections.fetch_add(1, std::memory_order_relaxed); }
-void Release(HGDIOBJ object) { object->selections.fetch_sub(1, std::memory_order_relaxed); }
+// Selections are counted for objects that can be deleted; stock objects never are.
+void Hold(HGDIOBJ object) {
+  if (!object->stock) object->selections.fetch_add(1, std::memory_order_relaxed);
+}
+void Release(HGDIOBJ object) {
+  if (!object->stock) object->selections.fetch_sub(1, std::memory_order_relaxed);
+}
 
 HDC NewDeviceContext(Surface* target) {
   StockObjects& stock = Stock();
