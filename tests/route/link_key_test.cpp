@@ -32,10 +32,10 @@ TEST(LinkKey, TargetIdHighLinkIdLow) {
       {1, 0, 0x1'0000'0000},
       {0, 1, 1},
       {3, 7, 0x3'0000'0007},
-      {0, 65536, 0x1'0000},             // no longer the key of (1, 0)
+      {0, 65536, 0x1'0000},  // no longer the key of (1, 0)
       {1, 0, 0x1'0000'0000},
       {70000, 65536, 0x1'1170'0001'0000},
-      {0, -1, 0xFFFF'FFFF},             // a negative link id stays in the low half
+      {0, -1, 0xFFFF'FFFF},  // a negative link id stays in the low half
       {-1, 0, static_cast<LinkKey>(0xFFFF'FFFF'0000'0000)},
       {-1, -1, -1},
       {max, max, 0x7FFF'FFFF'7FFF'FFFF},
@@ -47,8 +47,9 @@ TEST(LinkKey, TargetIdHighLinkIdLow) {
 }
 
 TEST(LinkKey, DistinctTargetsOrLinkIdsNeverShareAKey) {
-  const std::int32_t ids[] = {0,      1,      2,       65535, 65536,  65537,
-                              131072, 196608, 1 << 30, -1,    -65536, std::numeric_limits<std::int32_t>::min()};
+  const std::int32_t ids[] = {0,       1,     2,      65535,
+                              65536,   65537, 131072, 196608,
+                              1 << 30, -1,    -65536, std::numeric_limits<std::int32_t>::min()};
   for (std::int32_t t1 : ids)
     for (std::int32_t l1 : ids)
       for (std::int32_t t2 : ids)
@@ -110,7 +111,8 @@ TEST(LinkKey, LargeLinkIdsNoLongerHideARoute) {
     search.start = start;
     search.goal = goal;
     EXPECT_TRUE(search.FindRoute()) << c.what;
-    EXPECT_EQ(RouteWaypoints(search), (std::vector<const Waypoint*>{start, onward, goal})) << c.what;
+    EXPECT_EQ(RouteWaypoints(search), (std::vector<const Waypoint*>{start, onward, goal}))
+        << c.what;
     EXPECT_EQ(search.visited.size(), 3u) << c.what;
   }
 }

@@ -46,10 +46,7 @@ TEST(ShortenRoute, TableOfRoutes) {
        {{'A', 'B'}, {'B', 'C'}, {'C', 'D'}, {'D', 'E'}, {'D', 'B'}},
        "ABCDE",
        "ABDE"},
-      {"the route shrinks under the loop",
-       {{'C', 'A'}, {'E', 'C'}, {'F', 'E'}},
-       "ABCDEF",
-       "ACEF"},
+      {"the route shrinks under the loop", {{'C', 'A'}, {'E', 'C'}, {'F', 'E'}}, "ABCDEF", "ACEF"},
       {"the goal itself can be the jump", {{'E', 'A'}}, "ABCDE", "AE"},
   };
   for (const Case& c : cases) {
