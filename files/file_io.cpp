@@ -14,9 +14,9 @@ namespace {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-FileResult SaveFailed(const std::string& path, int error, const std::string& detail = "") {
+FileResult SaveFailed(const std::string& path, int error, const char* detail = nullptr) {
   std::string message = "could not save " + path + ": " + ErrorText(error);
-  if (!detail.empty()) message += " (" + detail + ")";
+  if (detail != nullptr) message += std::string(" (") + detail + ")";
   return {FileStatus::FailedIo, message, -1};
 }
 
@@ -131,7 +131,7 @@ FileResult WriteInPlace(const std::string& shownPath, const std::string& path,
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     return SaveFailed(shownPath, errno);
   }
-  const std::string damage = "it was being written in place and may now be incomplete";
+  const char* const damage = "it was being written in place and may now be incomplete";
   if (int error = WriteAll(file.get(), bytes); error != 0) {
     return SaveFailed(shownPath, error, damage);
   }
@@ -152,8 +152,9 @@ FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
   bytes.clear();
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {FileStatus::Missing, path + " is missing", -1};
-    return {FileStatus::FailedIo, "could not read " + path + ": " + ErrorText(errno), -1};
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return {FileStatus::Missing, path + " is missing", -1};
+    return {FileStatus::FailedIo, "could not read " + path + ": " + ErrorText(error), -1};
   }
   struct stat info {};
   if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {

@@ -16,5 +16,6 @@ FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
 // so the link stays and the file it leads to is replaced; an existing file's permission bits
 // are kept. On failure the old file is left byte for byte and no temporary file stays behind.
 // When no temporary file can be made but the file itself is writable, it is rewritten in place
-// (WrittenInPlace).
+// (WrittenInPlace): its space is reserved first, so a full disk still leaves it as it was, but a
+// write error after that can leave it incomplete, which the message then says.
 FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
