@@ -123,6 +123,17 @@ TEST_F(GraphFileTest, TwoLinkedWaypointsAreSixtyBytesAndLoadWithFreshIds) {
   EXPECT_EQ(loaded.nextId, 6);
 }
 
+TEST_F(GraphFileTest, LoadedLinksAreNotTestedAgainstTheObstacles) {
+  WriteBytes(file, Hex(kTwoWaypoints));
+  obstacles.PlaceSegmentPoint(150, 0);
+  obstacles.PlaceSegmentPoint(150, 100);  // between the two waypoints
+  Load();
+  ASSERT_EQ(graph.items.size(), 2u);
+  EXPECT_EQ(Links(*graph.items[0]), (std::vector<LinkView>{{0, 1, 100}}));
+  EXPECT_EQ(Links(*graph.items[1]), (std::vector<LinkView>{{0, 0, 100}}));
+  EXPECT_EQ(obstacles.items.size(), 1u);
+}
+
 TEST_F(GraphFileTest, ASaveAndLoadGivesTheSameGraphWithNewIds) {
   obstacles.PlaceSegmentPoint(150, 0);
   obstacles.PlaceSegmentPoint(150, 140);
