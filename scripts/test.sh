@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and program tests, then the same tests
-# built again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# built again with AddressSanitizer and UndefinedBehaviorSanitizer, then each file reader's
+# fuzz target for a bounded time.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -15,5 +16,32 @@ echo "== sanitizer build and test" >&2
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$jobs"
+
+echo "== fuzz build and runs" >&2
+# clang with libFuzzer, ASan and UBSan. Each target starts from a copy of its seed corpus, so
+# the corpus in git never changes; any crash, leak, sanitizer report or time-out fails.
+fuzz_seconds=${QUORVANE_FUZZ_SECONDS:-60}
+cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_SANITIZE=ON >/dev/null
+cmake --build "$top/build-fuzz" --parallel "$jobs" --target quorvane_fuzzers
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in obstacle_file graph_file; do
+  mkdir "$scratch/$target"
+  cp "$top/fuzz/corpus/$target/"* "$scratch/$target/"
+  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    timeout --kill-after=30 $((fuzz_seconds + 120)) \
+    "$top/build-fuzz/fuzz/${target}_fuzzer" -seed=1 -max_total_time="$fuzz_seconds" -timeout=10 \
+      -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$scratch/$target-" \
+      "$scratch/$target" 2>"$scratch/$target.log"; then
+    tail -n 60 "$scratch/$target.log" >&2
+    mkdir -p "$top/build-fuzz/artifacts"
+    cp "$scratch/$target-"* "$top/build-fuzz/artifacts/" 2>/dev/null || true
+    echo "error: fuzzing $target failed; failing inputs, if any, are in build-fuzz/artifacts/" >&2
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units' "$scratch/$target.log" >&2 || true
+done
 
 echo "== all tests passed" >&2

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+
+#include "route/link_key.h"
+#include "route/route_list.h"
+#include "scene/vec3.h"
+#include "scene/waypoint.h"
+
+// The current route between the chosen start and goal, and the links its last search looked at.
+class RouteSearch {
+ public:
+  // Links the last search examined (false) or took, or that share a key with one taken (true).
+  std::map<LinkKey, bool> visited;
+  // The goal's position when the last search with distinct start and goal began.
+  Vec3 goalPosition{0.0f, 0.0f, 0.0f};
+  // Not owned; null until the editor picks them.
+  Waypoint* start = nullptr;
+  Waypoint* goal = nullptr;
+  // The route, start first; destroyed before visited.
+  RouteList routeList;
+
+  // Empties the route and visited, then searches greedily from start towards goal, backing up
+  // at dead ends. True when the route now leads from start to goal; false (and an empty route)
+  // when either is null or the goal cannot be reached.
+  bool FindRoute();
+  // Destroys every step; the list's nextId keeps counting.
+  void ClearRoute();
+  // Removes every entry of visited.
+  void ClearVisited();
+  // From each step, jumps to the farthest later step (two or more places on) whose waypoint has
+  // a link back to it, destroying the steps in between. Start and goal always stay.
+  void ShortenRoute();
+};
