@@ -227,7 +227,11 @@ bool NextMessage(MSG* out, HWND window, UINT first, UINT last, bool remove) {
   Layer& l = L();
   for (auto it = l.queue.begin(); it != l.queue.end();) {
     if (Undeliverable(*it)) {
-      TakeInput(*it);
+      // Dropped unseen; a release still counts, so that nothing stays held in the key table.
+      UINT m = it->message;
+      if (m == WM_KEYUP || m == WM_SYSKEYUP || m == WM_LBUTTONUP || m == WM_RBUTTONUP ||
+          m == WM_MBUTTONUP)
+        TakeInput(*it);
       it = l.queue.erase(it);
       continue;
     }
@@ -295,7 +299,11 @@ void DeliverKey(const BackendEvent& e) {
   SetKey(l.input, key, down);
   bool alt = (l.input[VK_MENU] & kDown) != 0;
   Window* target = KeyTarget(e.surface);
-  if (target == nullptr || !target->enabled) return;
+  if (target == nullptr || !target->enabled) {
+    // Discarded; a release still counts, so that no key stays held in the key table.
+    if (!down) SetKey(l.keys, key, false);
+    return;
+  }
   // Alt, F10 and anything pressed while Alt is held are system keys.
   bool system = key == VK_MENU || key == VK_F10 || alt;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -316,7 +324,16 @@ void DeliverMouse(const BackendEvent& e) {
     SetKey(l.input, key, e.kind == Kind::buttonDown);
   }
   Window* w = SurfaceWindow(e.surface);
-  if (w == nullptr || w->destroying || !w->enabled) return;
+  if (w == nullptr || w->destroying || !w->enabled) {
+    // Discarded; a release still counts, so that no button stays held in the key table.
+    if (e.kind == Kind::buttonUp) {
+      int key = e.button == MouseButton::left    ? VK_LBUTTON
+                : e.button == MouseButton::right ? VK_RBUTTON
+                                                 : VK_MBUTTON;
+      SetKey(l.keys, key, false);
+    }
+    return;
+  }
   LONG bar = w->MenuBarHeight();
   bool inBar = e.position.y < bar;
   if (e.kind == Kind::buttonDown && w->hasMenu && (inBar || w->openPopup >= 0)) {
@@ -714,9 +731,10 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-  Window* w = FindLayerWindow(window);
-  if (w == nullptr || paint == nullptr) return nullptr;
+  if (paint == nullptr) return nullptr;
   *paint = PAINTSTRUCT{};
+  Window* w = FindLayerWindow(window);
+  if (w == nullptr) return nullptr;
   paint->hdc = CreateSurfaceDC(&w->client);
   paint->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   bool erase = w->eraseWanted;
