@@ -43,6 +43,7 @@ struct BackendEvent {
   SurfaceId surface = 0;  // 0: not tied to a surface (keys then go to the active window)
   int key = 0;            // a virtual-key code, both Control keys as VK_CONTROL and so on
   bool repeat = false;
+  bool rightHand = false;  // the right one of the two Shift, Control or Alt keys
   MouseButton button = MouseButton::left;
   POINT position{};  // surface coordinates (the surface's top-left corner is 0, 0)
   LONG width = 0;

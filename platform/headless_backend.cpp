@@ -29,6 +29,18 @@ HeadlessScript& HeadlessScript::KeyUp(int key) {
 
 HeadlessScript& HeadlessScript::Press(int key) { return KeyDown(key).KeyUp(key); }
 
+HeadlessScript& HeadlessScript::RightHandKeyDown(int key) {
+  KeyDown(key);
+  steps.back().rightHand = true;
+  return *this;
+}
+
+HeadlessScript& HeadlessScript::RightHandKeyUp(int key) {
+  KeyUp(key);
+  steps.back().rightHand = true;
+  return *this;
+}
+
 HeadlessScript& HeadlessScript::MoveTo(ScriptPoint point) {
   Step move;
   move.kind = Kind::move;
@@ -222,6 +234,7 @@ void HeadlessBackend::Hand(EventSink& sink, const HeadlessScript::Step& step) {
       e.kind = step.kind == Kind::keyDown ? BackendEvent::Kind::keyDown : BackendEvent::Kind::keyUp;
       e.key = step.key;
       e.repeat = step.repeat;
+      e.rightHand = step.rightHand;
       sink.Deliver(e);
       return;
     case Kind::move:

@@ -70,6 +70,7 @@ class HeadlessScript {
     Kind kind = Kind::run;
     int key = 0;
     bool repeat = false;
+    bool rightHand = false;
     MouseButton button = MouseButton::left;
     ScriptPoint point;
     LONG width = 0;
@@ -82,6 +83,10 @@ class HeadlessScript {
   HeadlessScript& KeyDown(int key, int repeats = 0);
   HeadlessScript& KeyUp(int key);
   HeadlessScript& Press(int key);  // KeyDown then KeyUp
+  // The right-hand Shift, Control or Alt key (VK_SHIFT, VK_CONTROL or VK_MENU); the plain calls
+  // above press the left-hand one.
+  HeadlessScript& RightHandKeyDown(int key);
+  HeadlessScript& RightHandKeyUp(int key);
   HeadlessScript& MoveTo(ScriptPoint point);
   HeadlessScript& MoveTo(LONG x, LONG y) { return MoveTo(ScriptPoint::Client(x, y)); }
   HeadlessScript& ButtonDown(MouseButton button, ScriptPoint point);

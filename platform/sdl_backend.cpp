@@ -161,9 +161,19 @@ void SdlBackend::MoveSurface(SurfaceId id, LONG x, LONG y, LONG width, LONG heig
 void SdlBackend::DestroySurface(SurfaceId id) {
   auto it = state->surfaces.find(id);
   if (it == state->surfaces.end()) return;
+  bool hadFocus = SDL_GetKeyboardFocus() == it->second.window;
   state->byWindowId.erase(SDL_GetWindowID(it->second.window));
   Free(it->second);
   state->surfaces.erase(it);
+  // With no window manager, X gives the focus to no one when its window goes (SDL focuses each
+  // window it shows there); hand it to the newest window left, as a window manager would.
+  if (!hadFocus) return;
+  for (auto other = state->surfaces.rbegin(); other != state->surfaces.rend(); ++other) {
+    if ((SDL_GetWindowFlags(other->second.window) & SDL_WINDOW_SHOWN) == 0) continue;
+    SDL_RaiseWindow(other->second.window);
+    SDL_SetWindowInputFocus(other->second.window);
+    break;
+  }
 }
 
 void SdlBackend::Pump(EventSink& sink, bool) {
@@ -178,6 +188,8 @@ void SdlBackend::Pump(EventSink& sink, bool) {
         if (out.key == 0) break;
         out.kind = e.type == SDL_KEYDOWN ? BackendEvent::Kind::keyDown : BackendEvent::Kind::keyUp;
         out.repeat = e.key.repeat != 0;
+        out.rightHand = e.key.keysym.sym == SDLK_RSHIFT || e.key.keysym.sym == SDLK_RCTRL ||
+                        e.key.keysym.sym == SDLK_RALT;
         out.surface = state->Of(e.key.windowID);
         sink.Deliver(out);
         break;

@@ -178,13 +178,37 @@ void SetKey(BYTE* table, int key, bool down) {
   }
 }
 
+// The left-hand code of a Shift, Control or Alt key (the right-hand one follows it); 0 for
+// other keys.
+int LeftHandKey(int key) {
+  switch (key) {
+    case VK_SHIFT: return VK_LSHIFT;
+    case VK_CONTROL: return VK_LCONTROL;
+    case VK_MENU: return VK_LMENU;
+    default: return 0;
+  }
+}
+
+// A key of a pair changes its side's state; the pair's own code reads pressed while either
+// side is held.
+void SetKeyOfPair(BYTE* table, int key, bool rightHand, bool down) {
+  int left = LeftHandKey(key);
+  if (left == 0) {
+    SetKey(table, key, down);
+    return;
+  }
+  SetKey(table, rightHand ? left + 1 : left, down);
+  SetKey(table, key, ((table[left] | table[left + 1]) & kDown) != 0);
+}
+
 // The key table follows each input message as it is taken from the queue.
 void TakeInput(const MSG& m) {
+  bool rightHand = (m.lParam & KEY_RIGHT_HAND) != 0;
   switch (m.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: SetKey(L().keys, static_cast<int>(m.wParam), true); break;
+    case WM_SYSKEYDOWN: SetKeyOfPair(L().keys, static_cast<int>(m.wParam), rightHand, true); break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: SetKey(L().keys, static_cast<int>(m.wParam), false); break;
+    case WM_SYSKEYUP: SetKeyOfPair(L().keys, static_cast<int>(m.wParam), rightHand, false); break;
     case WM_LBUTTONDOWN:
     case WM_NCLBUTTONDOWN: SetKey(L().keys, VK_LBUTTON, true); break;
     case WM_LBUTTONUP: SetKey(L().keys, VK_LBUTTON, false); break;
@@ -295,19 +319,21 @@ void DeliverKey(const BackendEvent& e) {
   Layer& l = L();
   int key = e.key & 0xFF;
   bool down = e.kind == BackendEvent::Kind::keyDown;
+  bool rightHand = e.rightHand && LeftHandKey(key) != 0;
   bool wasDown = (l.input[key] & kDown) != 0;
-  SetKey(l.input, key, down);
+  SetKeyOfPair(l.input, key, rightHand, down);
   bool alt = (l.input[VK_MENU] & kDown) != 0;
   Window* target = KeyTarget(e.surface);
   if (target == nullptr || !target->enabled) {
     // Discarded; a release still counts, so that no key stays held in the key table.
-    if (!down) SetKey(l.keys, key, false);
+    if (!down) SetKeyOfPair(l.keys, key, rightHand, false);
     return;
   }
   // Alt, F10 and anything pressed while Alt is held are system keys.
   bool system = key == VK_MENU || key == VK_F10 || alt;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lParam = 1;
+  if (rightHand) lParam |= KEY_RIGHT_HAND;
   if (alt) lParam |= KEY_ALT_DOWN;
   if (wasDown || !down) lParam |= KEY_PREVIOUS_DOWN;
   if (!down) lParam |= KEY_RELEASED;

@@ -126,6 +126,7 @@ inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
 
 // Key message lParam bits (the repeat count is the low word, always 1 here).
+inline constexpr LPARAM KEY_RIGHT_HAND = LPARAM{1} << 24;  // the right Shift, Control or Alt
 inline constexpr LPARAM KEY_ALT_DOWN = LPARAM{1} << 29;
 inline constexpr LPARAM KEY_PREVIOUS_DOWN = LPARAM{1} << 30;
 inline constexpr LPARAM KEY_RELEASED = LPARAM{1} << 31;
@@ -174,6 +175,12 @@ inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_F12 = 0x7B;
+inline constexpr int VK_LSHIFT = 0xA0;
+inline constexpr int VK_RSHIFT = 0xA1;
+inline constexpr int VK_LCONTROL = 0xA2;
+inline constexpr int VK_RCONTROL = 0xA3;
+inline constexpr int VK_LMENU = 0xA4;
+inline constexpr int VK_RMENU = 0xA5;
 
 // Accelerator flags.
 inline constexpr BYTE FVIRTKEY = 0x01;
@@ -220,8 +227,10 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // The key's state as of the last input message taken from the queue. A pressed key reads
 // 0xFF80 (negative, 0x80 in the low byte); 0x01 is the toggle bit, flipped on each press (not on
-// automatic repeats). Both Control keys read as VK_CONTROL, both Shift keys as VK_SHIFT, both
-// Alt keys as VK_MENU; the mouse buttons as VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.
+// automatic repeats). Both Control keys arrive and read as VK_CONTROL, both Shift keys as
+// VK_SHIFT, both Alt keys as VK_MENU, which reads pressed while either side is held (the sides
+// alone read as VK_LCONTROL, VK_RCONTROL and so on); the mouse buttons as VK_LBUTTON,
+// VK_RBUTTON, VK_MBUTTON.
 SHORT GetKeyState(int virtualKey);
 BOOL GetCursorPos(POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);

@@ -228,6 +228,42 @@ TEST_F(HeadlessRun, AcceleratorsMatchKeyAndModifiersAsOfTheMessage) {
   EXPECT_EQ(keys, (std::vector<WPARAM>{VK_CONTROL, 'A', VK_SHIFT, VK_F1}));
 }
 
+TEST_F(HeadlessRun, EitherControlKeyHoldsControlDown) {
+  HeadlessScript script;
+  std::vector<std::uint16_t> seen;
+  auto look = [&] {
+    seen.push_back(static_cast<std::uint16_t>(GetKeyState(VK_CONTROL)));
+  };
+  script.KeyDown(VK_CONTROL)
+      .RightHandKeyDown(VK_CONTROL)
+      .Run(look)
+      .KeyUp(VK_CONTROL)
+      .Run(look)  // the right one is still held
+      .Press('A')  // and still makes Control+A
+      .RightHandKeyUp(VK_CONTROL)
+      .Run(look)
+      .RightHandKeyDown(VK_CONTROL)
+      .Run(look)
+      .RightHandKeyUp(VK_CONTROL);
+  HeadlessBackend backend{std::move(script)};
+  handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_COMMAND) return 0;
+    return Default(w, m, wp, lp);
+  };
+  backend.Start();
+  Program program;
+  EXPECT_EQ(program.Run(), 0);
+  EXPECT_EQ(seen, (std::vector<std::uint16_t>{0xFF81, 0xFF81, 0x0001, 0xFF80}));
+  EXPECT_EQ(Commands(), (std::vector<WORD>{104}));
+  std::vector<Call> downs = CallsOf(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 3u);
+  EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(VK_CONTROL));
+  EXPECT_EQ(downs[0].lParam, 1);
+  EXPECT_EQ(downs[1].wParam, static_cast<WPARAM>(VK_CONTROL));
+  EXPECT_EQ(downs[1].lParam, 1 | KEY_RIGHT_HAND | KEY_PREVIOUS_DOWN);
+  EXPECT_EQ(downs[2].lParam, 1 | KEY_RIGHT_HAND);
+}
+
 // The About command of the program: a modal dialog from template 103 whose procedure ends it
 // on IDOK and IDCANCEL and records what it saw.
 std::vector<std::string> dialogTrace;
