@@ -93,4 +93,4 @@ void ResetWindowSystem();
 // The window a surface shows (null when it is gone).
 HWND WindowOfSurface(SurfaceId id);
 // True when a top-level window was asked for since the last reset and none was ever made.
-bool WindowCreationFailedOnly();
+bool NoWindowCouldBeCreated();

@@ -562,7 +562,7 @@ HWND WindowOfSurface(SurfaceId id) {
   return w != nullptr ? w->handle : nullptr;
 }
 
-bool WindowCreationFailedOnly() { return L().creationAsked && !L().creationSucceeded; }
+bool NoWindowCouldBeCreated() { return L().creationAsked && !L().creationSucceeded; }
 
 // ---- Window classes and windows ----
 

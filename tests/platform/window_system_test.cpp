@@ -88,7 +88,7 @@ TEST_F(WindowLayer, DefaultWindowFitsASmallScreenAndLeavesRoomForTheMenuBar) {
 TEST_F(WindowLayer, UnknownClassOrNoBackEndGivesNoWindow) {
   EXPECT_EQ(CreateWindowExA(0, "nothing", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
             nullptr);
-  EXPECT_TRUE(WindowCreationFailedOnly());
+  EXPECT_TRUE(NoWindowCouldBeCreated());
   InstallBackend(nullptr);
   RegisterTestClass();
   EXPECT_EQ(MakeWindow(), nullptr);

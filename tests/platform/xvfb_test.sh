@@ -57,6 +57,11 @@ expect_pixel() {
   [[ "$got" == "$3" ]] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
 }
 
+# Under AddressSanitizer, leaks are not checked in the probe: what it would report lies in the
+# system's libraries (D-Bus, and the X11 modules SDL loads and unloads); the layer's own code is
+# leak-checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # With no display the program says so and ends with status 1.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" >"$work/log" 2>"$work/err" ||
