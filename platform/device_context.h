@@ -13,6 +13,11 @@
 // it.
 HDC CreateSurfaceDC(Surface* target);
 
+// Limits every later operation of dc to clip (as well as its bitmap), or lifts the limit for a
+// null clip. A clipped primitive lights exactly the pixels of the unclipped one inside clip, so
+// a drawing split into bands, one device context per band, gives the same pixels as one pass.
+BOOL SetDrawingClip(HDC dc, const RECT* clip);
+
 // The height of one line of text in the system font (at most 20 pixels).
 LONG TextLineHeight();
 // The width of text in the system font.

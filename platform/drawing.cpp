@@ -7,6 +7,7 @@
 #include "platform/device_context.h"
 #include "platform/gdi_object.h"
 #include "platform/raster.h"
+#include "platform/text.h"
 
 struct DeviceContext {
   Surface* target = nullptr;  // a surface DC's pixels; null for a memory DC
@@ -18,6 +19,7 @@ struct DeviceContext {
   COLORREF backgroundColor = RGB(255, 255, 255);
   bool opaqueBackground = true;
   POINT position{0, 0};
+  RECT clip = kNoClip;
 };
 
 namespace {
@@ -84,8 +86,6 @@ constexpr COLORREF kSystemColors[31] = {
     RGB(240, 240, 240),  // 30 menu bar
 };
 
-bool IsObject(HGDIOBJ object) { return object != nullptr && !IsSystemColorBrush(object); }
-
 // Where dc draws: null when it has nowhere to draw (a memory DC on its stock 1 x 1 bitmap).
 Surface* DrawTarget(HDC dc) {
   if (dc->target != nullptr) return dc->target;
@@ -99,8 +99,13 @@ const Surface* SourcePixels(HDC dc) {
   return dc->bitmap != nullptr ? &dc->bitmap->surface : nullptr;
 }
 
-void Hold(HGDIOBJ object) { object->selections.fetch_add(1, std::memory_order_relaxed); }
-void Release(HGDIOBJ object) { object->selections.fetch_sub(1, std::memory_order_relaxed); }
+// Selections are counted for objects that can be deleted; stock objects never are.
+void Hold(HGDIOBJ object) {
+  if (!object->stock) object->selections.fetch_add(1, std::memory_order_relaxed);
+}
+void Release(HGDIOBJ object) {
+  if (!object->stock) object->selections.fetch_sub(1, std::memory_order_relaxed);
+}
 
 HDC NewDeviceContext(Surface* target) {
   StockObjects& stock = Stock();
@@ -127,7 +132,7 @@ bool BrushPixel(HBRUSH brush, std::uint32_t* pixel) {
     *pixel = SystemColorPixel(static_cast<int>(reinterpret_cast<std::uintptr_t>(brush)) - 1);
     return true;
   }
-  if (brush == nullptr || brush->kind != GdiObject::Kind::brush) return false;
+  if (!IsObject(brush) || brush->kind != GdiObject::Kind::brush) return false;
   *pixel = PixelFromColor(brush->brushColor);
   return true;
 }
@@ -208,10 +213,16 @@ BOOL DeleteDC(HDC dc) {
   return TRUE;
 }
 
+BOOL SetDrawingClip(HDC dc, const RECT* clip) {
+  if (dc == nullptr) return FALSE;
+  dc->clip = clip != nullptr ? *clip : kNoClip;
+  return TRUE;
+}
+
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   std::uint32_t pixel = 0;
   if (dc == nullptr || rect == nullptr || !BrushPixel(brush, &pixel)) return 0;
-  if (Surface* target = DrawTarget(dc)) FillPixels(*target, kNoClip, *rect, pixel);
+  if (Surface* target = DrawTarget(dc)) FillPixels(*target, dc->clip, *rect, pixel);
   return 1;
 }
 
@@ -226,7 +237,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   if (dc == nullptr) return FALSE;
   // Every pen draws solid and one pixel wide: the program uses no other kind.
   if (Surface* target = DrawTarget(dc))
-    DrawLinePixels(*target, kNoClip, dc->position.x, dc->position.y, x, y,
+    DrawLinePixels(*target, dc->clip, dc->position.x, dc->position.y, x, y,
                    PixelFromColor(dc->pen->penColor));
   dc->position = POINT{x, y};
   return TRUE;
@@ -236,8 +247,9 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
   if (dc == nullptr || length < 0 || (text == nullptr && length > 0)) return FALSE;
   if (Surface* target = DrawTarget(dc)) {
     const std::uint32_t background = PixelFromColor(dc->backgroundColor);
-    DrawTextRun(*target, x, y, std::string_view(text, static_cast<std::size_t>(length)),
-                PixelFromColor(dc->textColor), dc->opaqueBackground ? &background : nullptr);
+    SystemFont().Draw(*target, dc->clip, x, y,
+                      std::string_view(text, static_cast<std::size_t>(length)),
+                      PixelFromColor(dc->textColor), dc->opaqueBackground ? &background : nullptr);
   }
   return TRUE;
 }
@@ -248,6 +260,6 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   Surface* target = DrawTarget(destination);
   const Surface* pixels = SourcePixels(source);
   if (target != nullptr && pixels != nullptr)
-    CopyPixels(*target, kNoClip, x, y, width, height, *pixels, sourceX, sourceY);
+    CopyPixels(*target, destination->clip, x, y, width, height, *pixels, sourceX, sourceY);
   return TRUE;
 }

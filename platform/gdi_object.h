@@ -33,8 +33,13 @@ struct GdiObject {
 };
 
 // Brush values 1 to 31 stand for the system colour value - 1, not for an object.
-inline constexpr std::uintptr_t kSystemColorBrushLimit = 32;
 inline bool IsSystemColorBrush(HGDIOBJ object) {
   const auto value = reinterpret_cast<std::uintptr_t>(object);
-  return value >= 1 && value < kSystemColorBrushLimit;
+  return value >= 1 && value <= 31;
+}
+
+// Whether a handle can name an object: small values (null, system colours, other stray
+// integers) never do, since nothing is ever allocated in the lowest 64 KiB.
+inline bool IsObject(HGDIOBJ object) {
+  return reinterpret_cast<std::uintptr_t>(object) >= 0x10000;
 }

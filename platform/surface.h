@@ -14,7 +14,7 @@ struct Surface {
   LONG height = 0;
   std::vector<std::uint32_t> pixels;
 
-  // Reallocates to width x height, every pixel fill.
+  // Reallocates to width x height, every pixel fill (a negative size counts as 0).
   void Resize(LONG newWidth, LONG newHeight, std::uint32_t fill);
   std::uint32_t At(LONG x, LONG y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
