@@ -92,7 +92,7 @@ xdotool windowfocus --sync "$window"
 
 # Key-downs with automatic repeats, then the key-up.
 xdotool keydown a
-sleep 0.8
+sleep 1.2
 xdotool keyup a
 wait_for '^keyup 65$'
 expect_line 'keydown 65 previous 0'
@@ -114,7 +114,7 @@ expect_line 'rbutton 300 5 cursor 300 5'
 
 # A pick from the menu bar: the "Probe" title, then its first item, "Mark".
 xdotool mousemove $((ox + 10)) $((oy - 10)) click 1
-sleep 0.3
+wait_for '^menu press$'
 xdotool mousemove $((ox + 30)) $((oy + 12)) click 1
 wait_for '^command 301$'
 wait_for '^painted 2$'
