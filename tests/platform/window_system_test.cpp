@@ -1,0 +1,558 @@
+// Message, paint, key-state and lifetime rules of the window layer, on a back end driven by hand.
+
+#include "platform/window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/menu_bar.h"
+#include "tests/platform/window_test_support.h"
+
+namespace {
+
+using namespace window_test;
+
+class WindowLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calls.clear();
+    handler = nullptr;
+    InstallBackend(&backend);
+  }
+  void TearDown() override {
+    InstallBackend(nullptr);
+    handler = nullptr;
+  }
+
+  // Takes every waiting message and dispatches it; stops at the quit message.
+  void Drain() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        sawQuit = true;
+        quitCode = static_cast<int>(m.wParam);
+        return;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+
+  SurfaceId IdOf(HWND w) { return backend.Of(w).id; }
+
+  ManualBackend backend;
+  bool sawQuit = false;
+  int quitCode = -1;
+};
+
+TEST_F(WindowLayer, DefaultWindowHasAnInvalid800By600ClientCentredOnTheScreen) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  ASSERT_NE(w, nullptr);
+  RECT r;
+  ASSERT_TRUE(GetClientRect(w, &r));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 800);
+  EXPECT_EQ(r.bottom, 600);
+  const SurfaceDescription& wanted = backend.Of(w).wanted;
+  EXPECT_EQ(wanted.x, (1280 - 800) / 2);
+  EXPECT_EQ(wanted.y, (1024 - 600) / 2);
+  EXPECT_EQ(wanted.title, "Test window");
+  EXPECT_TRUE(wanted.resizable);
+  EXPECT_NE(wanted.icon, nullptr);
+  EXPECT_EQ(Received({WM_CREATE}).size(), 1u);
+
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+  EXPECT_EQ(m.hwnd, w);
+}
+
+TEST_F(WindowLayer, DefaultWindowFitsASmallScreenAndLeavesRoomForTheMenuBar) {
+  backend.screen = {0, 0, 640, 480};
+  RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
+  HWND w = MakeWindow();
+  RECT r;
+  ASSERT_TRUE(GetClientRect(w, &r));
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480 - kMenuBarHeight);
+  EXPECT_EQ(backend.Of(w).wanted.clientTop, kMenuBarHeight);
+  EXPECT_EQ(backend.Of(w).wanted.height, 480);
+}
+
+TEST_F(WindowLayer, UnknownClassOrNoBackEndGivesNoWindow) {
+  EXPECT_EQ(CreateWindowExA(0, "nothing", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  EXPECT_TRUE(NoWindowCouldBeCreated());
+  InstallBackend(nullptr);
+  RegisterTestClass();
+  EXPECT_EQ(MakeWindow(), nullptr);
+}
+
+TEST_F(WindowLayer, KeyStateChangesOnlyWhenTheKeyMessageIsTaken) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  backend.pending = {Key(true, 'O')};
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_KEYDOWN);
+  EXPECT_EQ(GetKeyState('O'), 0) << "a peek leaves the key state alone";
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(GetKeyState('O'), 0);
+  ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_KEYDOWN);
+  EXPECT_EQ(m.hwnd, w);
+  SHORT down = GetKeyState('O');
+  EXPECT_EQ(static_cast<std::uint16_t>(down), 0xFF81u);
+  EXPECT_LT(down, 0);
+  EXPECT_EQ(down & 0xF0, 0x80);
+
+  backend.pending = {Key(false, 'O')};
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(static_cast<std::uint16_t>(GetKeyState('O')), 0xFF81u);
+  ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_KEYUP);
+  EXPECT_EQ(GetKeyState('O'), 0x0001) << "released, toggle bit set";
+  EXPECT_EQ(GetKeyState('O') & 0xF0, 0);
+}
+
+TEST_F(WindowLayer, ToggleBitFlipsOnPressesNotOnRepeats) {
+  RegisterTestClass();
+  MakeWindow();
+  struct Step {
+    bool down;
+    std::uint16_t expected;
+  } steps[] = {{true, 0xFF81}, {true, 0xFF81}, {false, 0x0001},
+               {true, 0xFF80}, {false, 0x0000}, {true, 0xFF81}};
+  for (const Step& s : steps) {
+    backend.pending = {Key(s.down, VK_SHIFT)};
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE));
+    EXPECT_EQ(static_cast<std::uint16_t>(GetKeyState(VK_SHIFT)), s.expected);
+  }
+}
+
+TEST_F(WindowLayer, KeyMessagesCarryPreviousStateAndSystemKeysAreSeparate) {
+  RegisterTestClass();
+  MakeWindow();
+  UpdateWindow(CallsOf(WM_CREATE).front().window);
+  backend.pending = {Key(true, 'A'),   Key(true, 'A'),      Key(false, 'A'),
+                     Key(true, VK_F10), Key(false, VK_F10), Key(true, VK_MENU),
+                     Key(true, 'A'),   Key(false, 'A'),     Key(false, VK_MENU)};
+  struct Expected {
+    UINT message;
+    WPARAM key;
+    LPARAM lParam;
+  } expected[] = {
+      {WM_KEYDOWN, 'A', 1},
+      {WM_KEYDOWN, 'A', 1 | KEY_PREVIOUS_DOWN},
+      {WM_KEYUP, 'A', 1 | KEY_PREVIOUS_DOWN | KEY_RELEASED},
+      {WM_SYSKEYDOWN, VK_F10, 1},
+      {WM_SYSKEYUP, VK_F10, 1 | KEY_PREVIOUS_DOWN | KEY_RELEASED},
+      {WM_SYSKEYDOWN, VK_MENU, 1 | KEY_ALT_DOWN},
+      {WM_SYSKEYDOWN, 'A', 1 | KEY_ALT_DOWN},
+      {WM_SYSKEYUP, 'A', 1 | KEY_ALT_DOWN | KEY_PREVIOUS_DOWN | KEY_RELEASED},
+      {WM_SYSKEYUP, VK_MENU, 1 | KEY_PREVIOUS_DOWN | KEY_RELEASED},
+  };
+  for (const Expected& e : expected) {
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE));
+    EXPECT_EQ(m.message, e.message);
+    EXPECT_EQ(m.wParam, e.key);
+    EXPECT_EQ(m.lParam, e.lParam) << "message " << m.message << " key " << m.wParam;
+  }
+}
+
+TEST_F(WindowLayer, PeekNeverWaitsAndGetWaitsForTheBackEnd) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  MSG m;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(backend.waits, 0);
+  EXPECT_EQ(backend.pumps, 3);
+
+  backend.waitEvents = {{}, {}, {Key(true, 'P', IdOf(w))}};
+  ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_KEYDOWN);
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>('P'));
+  EXPECT_EQ(backend.waits, 3);
+}
+
+TEST_F(WindowLayer, PaintComesOnlyWhenNothingElseWaitsAndItsPaintValidates) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  constexpr UINT kFirst = 0x0400;
+  PostMessageA(w, kFirst, 1, 0);
+  PostMessageA(w, kFirst + 1, 2, 0);
+  backend.pending = {Key(true, 'X')};
+  std::vector<UINT> order;
+  MSG m;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    order.push_back(m.message);
+    if (m.message != WM_PAINT) DispatchMessageA(&m);
+  }
+  // The undispatched paint stays until the window is validated.
+  EXPECT_EQ(order, (std::vector<UINT>{kFirst, kFirst + 1, WM_KEYDOWN, WM_PAINT}));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+  DispatchMessageA(&m);  // DefWindowProcA validates
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowLayer, HiddenWindowsGetNoPaint) {
+  RegisterTestClass();
+  HWND w = CreateWindowExA(0, "test", "hidden", 0, 0, 0, 100, 100, nullptr, nullptr,
+                           TestInstance(), nullptr);
+  ASSERT_NE(w, nullptr);
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  ShowWindow(w, SW_SHOW);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+}
+
+TEST_F(WindowLayer, EraseComesInsideBeginPaintOnlyWhenAskedAndPixelsAreShownOnceAfterEndPaint) {
+  RegisterTestClass();
+  HWND w = MakeWindow(200, 100);
+  std::vector<std::string> trace;
+  int presentsAtErase = -1;
+  handler = [&](HWND hw, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == WM_ERASEBKGND) {
+      trace.push_back("erase");
+      presentsAtErase = backend.Of(hw).presents;
+      return Default(hw, msg, wp, lp);
+    }
+    if (msg != WM_PAINT) return Default(hw, msg, wp, lp);
+    trace.push_back("paint");
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hw, &ps);
+    trace.push_back("begun");
+    if (presentsAtErase >= 0) {
+      EXPECT_EQ(backend.Of(hw).presents, presentsAtErase);
+    }
+    presentsAtErase = -1;
+    RECT square{10, 10, 20, 20};
+    FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EndPaint(hw, &ps);
+    trace.push_back("ended");
+    return 0;
+  };
+  UpdateWindow(w);
+  EXPECT_EQ(trace, (std::vector<std::string>{"paint", "erase", "begun", "ended"}));
+  ManualBackend::Made& made = backend.Of(w);
+  EXPECT_EQ(made.presents, 1);
+  EXPECT_EQ(made.shown.At(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(made.shown.At(10, 10), 0x000000u);
+  EXPECT_EQ(made.shown.At(19, 19), 0x000000u);
+  EXPECT_EQ(made.shown.At(20, 20), 0xFFFFFFu);
+
+  trace.clear();
+  UpdateWindow(w);
+  EXPECT_TRUE(trace.empty()) << "nothing invalid, nothing painted";
+
+  InvalidateRect(w, nullptr, FALSE);
+  UpdateWindow(w);
+  EXPECT_EQ(trace, (std::vector<std::string>{"paint", "begun", "ended"}));
+  EXPECT_EQ(made.presents, 2);
+
+  // The class brush covers what the last paint left.
+  handler = nullptr;
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  EXPECT_EQ(backend.Of(w).shown.At(15, 15), 0xFFFFFFu);
+}
+
+TEST_F(WindowLayer, PaintRectangleIsTheUnionOfTheInvalidatedParts) {
+  RegisterTestClass();
+  HWND w = MakeWindow(300, 200);
+  UpdateWindow(w);
+  RECT a{10, 20, 30, 40};
+  RECT b{50, 5, 400, 25};  // beyond the client area on the right
+  InvalidateRect(w, &a, FALSE);
+  InvalidateRect(w, &b, FALSE);
+  RECT seen{};
+  BOOL erase = TRUE;
+  handler = [&](HWND hw, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg != WM_PAINT) return Default(hw, msg, wp, lp);
+    PAINTSTRUCT ps;
+    BeginPaint(hw, &ps);
+    seen = ps.rcPaint;
+    erase = ps.fErase;
+    EndPaint(hw, &ps);
+    return 0;
+  };
+  UpdateWindow(w);
+  EXPECT_EQ(seen.left, 10);
+  EXPECT_EQ(seen.top, 5);
+  EXPECT_EQ(seen.right, 300);
+  EXPECT_EQ(seen.bottom, 40);
+  EXPECT_FALSE(erase);
+}
+
+TEST_F(WindowLayer, ResizeOfARedrawClassRepaintsEverythingWithErase) {
+  struct Case {
+    UINT style;
+    LONG width, height;
+    RECT expected;
+  } cases[] = {
+      {CS_HREDRAW | CS_VREDRAW, 250, 150, {0, 0, 250, 150}},
+      {CS_HREDRAW | CS_VREDRAW, 150, 100, {0, 0, 150, 100}},
+      {0, 250, 100, {200, 0, 250, 100}},
+      {0, 150, 80, {0, 0, 0, 0}},  // smaller: nothing new to paint
+  };
+  for (const Case& c : cases) {
+    InstallBackend(&backend);
+    calls.clear();
+    RegisterTestClass(c.style);
+    HWND w = MakeWindow(200, 100);
+    UpdateWindow(w);
+    BackendEvent e;
+    e.kind = BackendEvent::Kind::resize;
+    e.surface = IdOf(w);
+    e.width = c.width;
+    e.height = c.height;
+    backend.pending = {e};
+    RECT paint{};
+    BOOL erased = FALSE;
+    bool painted = false;
+    handler = [&](HWND hw, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (msg != WM_PAINT) return Default(hw, msg, wp, lp);
+      PAINTSTRUCT ps;
+      BeginPaint(hw, &ps);
+      painted = true;
+      paint = ps.rcPaint;
+      EndPaint(hw, &ps);
+      return 0;
+    };
+    Drain();
+    handler = nullptr;
+    ASSERT_EQ(CallsOf(WM_SIZE).size(), 1u) << c.style;
+    EXPECT_EQ(CallsOf(WM_SIZE)[0].lParam, MAKELPARAM(c.width, c.height));
+    RECT r;
+    GetClientRect(w, &r);
+    EXPECT_EQ(r.right, c.width);
+    EXPECT_EQ(r.bottom, c.height);
+    bool expectPaint = c.expected.right > c.expected.left;
+    EXPECT_EQ(painted, expectPaint) << c.style << " " << c.width;
+    if (expectPaint) {
+      EXPECT_EQ(paint.left, c.expected.left);
+      EXPECT_EQ(paint.top, c.expected.top);
+      EXPECT_EQ(paint.right, c.expected.right);
+      EXPECT_EQ(paint.bottom, c.expected.bottom);
+      EXPECT_EQ(Received({WM_ERASEBKGND}).size(), 2u) << "first paint and the resize";
+    }
+    (void)erased;
+  }
+}
+
+TEST_F(WindowLayer, CloseDestroysAndDestroyPostsTheQuit) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  ManualBackend::Made& made = backend.Of(w);
+  backend.pending.push_back(BackendEvent{BackendEvent::Kind::close, made.id});
+  Drain();
+  EXPECT_EQ(Received({WM_CLOSE, WM_DESTROY}), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+  EXPECT_TRUE(sawQuit);
+  EXPECT_EQ(quitCode, 0);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_FALSE(made.alive);
+}
+
+TEST_F(WindowLayer, DestroyedHandleIsASafeNoOpEverywhere) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  PostMessageA(w, WM_COMMAND, 1, 0);  // queued before the window dies: dropped
+  MSG stale{};
+  stale.hwnd = w;
+  stale.message = WM_COMMAND;
+  ASSERT_TRUE(DestroyWindow(w));
+  calls.clear();
+  EXPECT_FALSE(DestroyWindow(w));
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_FALSE(ShowWindow(w, SW_SHOW));
+  EXPECT_FALSE(UpdateWindow(w));
+  EXPECT_FALSE(InvalidateRect(w, nullptr, TRUE));
+  RECT r{1, 2, 3, 4};
+  EXPECT_FALSE(GetClientRect(w, &r));
+  PAINTSTRUCT ps;
+  EXPECT_EQ(BeginPaint(w, &ps), nullptr);
+  EXPECT_FALSE(EndPaint(w, &ps));
+  POINT p{5, 5};
+  EXPECT_FALSE(ScreenToClient(w, &p));
+  EXPECT_FALSE(ClientToScreen(w, &p));
+  EXPECT_EQ(p.x, 5);
+  EXPECT_FALSE(PostMessageA(w, WM_COMMAND, 2, 0));
+  EXPECT_EQ(SendMessageA(w, WM_COMMAND, 3, 0), 0);
+  EXPECT_EQ(DispatchMessageA(&stale), 0);
+  EXPECT_EQ(DefWindowProcA(w, WM_CLOSE, 0, 0), 0);
+  EXPECT_FALSE(EnableWindow(w, FALSE));
+  EXPECT_FALSE(MoveWindow(w, 0, 0, 10, 10, TRUE));
+  EXPECT_FALSE(EndDialog(w, 1));
+  EXPECT_EQ(TranslateAcceleratorA(w, LoadAcceleratorsA(TestInstance(), MAKEINTRESOURCEA(109)),
+                                  &stale),
+            0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_TRUE(calls.empty());
+
+  // A later window gets a new handle, never the dead one.
+  HWND next = MakeWindow();
+  EXPECT_NE(next, w);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(WindowLayer, InputForADisabledWindowIsDiscardedNotDeferred) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  SurfaceId id = IdOf(w);
+  backend.pending = {Button(true, MouseButton::left, id, 5, 5)};
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));  // queued while enabled
+  EnableWindow(w, FALSE);
+  backend.pending = {Button(false, MouseButton::left, id, 5, 5), Key(true, 'K', id)};
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EnableWindow(w, TRUE);
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "nothing comes back later";
+  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x80, 0);
+}
+
+TEST_F(WindowLayer, MouseButtonsArriveAsPressesAtClientPositionsBelowTheMenuBar) {
+  RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  SurfaceId id = IdOf(w);
+  LONG bar = kMenuBarHeight;
+  backend.pending = {Button(true, MouseButton::left, id, 30, bar + 40),
+                     Button(false, MouseButton::left, id, 30, bar + 40),
+                     Button(true, MouseButton::left, id, 30, bar + 40),
+                     Button(false, MouseButton::left, id, 30, bar + 40),
+                     Button(true, MouseButton::right, id, 0, bar),
+                     Button(false, MouseButton::right, id, 0, bar),
+                     Button(true, MouseButton::middle, id, 7, bar + 8)};
+  Drain();
+  std::vector<UINT> mouse = Received({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                      WM_MBUTTONDOWN});
+  EXPECT_EQ(mouse, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                      WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN}));
+  EXPECT_EQ(CallsOf(WM_LBUTTONDOWN)[1].lParam, MAKELPARAM(30, 40));
+  EXPECT_EQ(CallsOf(WM_LBUTTONDOWN)[0].wParam, MK_LBUTTON);
+  EXPECT_EQ(CallsOf(WM_RBUTTONDOWN)[0].lParam, MAKELPARAM(0, 0));
+  EXPECT_EQ(CallsOf(WM_MBUTTONDOWN)[0].lParam, MAKELPARAM(7, 8));
+}
+
+TEST_F(WindowLayer, CursorIsLiveAndScreenToClientSubtractsTheClientOrigin) {
+  RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
+  HWND w = MakeWindow(400, 300);
+  const SurfaceDescription& wanted = backend.Of(w).wanted;
+  backend.cursor = {wanted.x + 15, wanted.y + kMenuBarHeight + 25};
+  POINT p;
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, wanted.x + 15);
+  ASSERT_TRUE(ScreenToClient(w, &p));
+  EXPECT_EQ(p.x, 15);
+  EXPECT_EQ(p.y, 25);
+  backend.cursor = {wanted.x, wanted.y};  // on the menu bar: above the client area
+  GetCursorPos(&p);
+  ScreenToClient(w, &p);
+  EXPECT_EQ(p.y, -kMenuBarHeight);
+  ClientToScreen(w, &p);
+  EXPECT_EQ(p.x, wanted.x);
+  EXPECT_EQ(p.y, wanted.y);
+}
+
+TEST_F(WindowLayer, KeysGoToTheRunningDialogWhicheverSurfaceReportsThem) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  static std::vector<UINT> dialogSaw;
+  dialogSaw.clear();
+  backend.pending = {};
+  // The owner's surface reports Enter while the dialog runs (no window manager moved focus).
+  backend.waitEvents = {{Key(true, VK_RETURN, IdOf(w))}};
+  DLGPROC procedure = [](HWND d, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+    if (msg == WM_COMMAND) {
+      dialogSaw.push_back(LOWORD(wp));
+      EndDialog(d, LOWORD(wp));
+      return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+  };
+  INT_PTR result =
+      DialogBoxParamA(TestInstance(), MAKEINTRESOURCEA(kDialog), w, procedure, 0);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialogSaw, (std::vector<UINT>{IDOK}));
+  EXPECT_TRUE(CallsOf(WM_KEYDOWN).empty());
+  EXPECT_TRUE(IsWindowEnabled(w));
+  ASSERT_EQ(backend.made.size(), 2u);
+  EXPECT_FALSE(backend.made[1].alive);
+}
+
+TEST_F(WindowLayer, DialogWithoutTemplateOrOwnerFailsAtOnce) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  DLGPROC procedure = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+  EXPECT_EQ(DialogBoxParamA(TestInstance(), MAKEINTRESOURCEA(999), w, procedure, 0), -1);
+  DestroyWindow(w);
+  EXPECT_EQ(DialogBoxParamA(TestInstance(), MAKEINTRESOURCEA(kDialog), w, procedure, 0), -1);
+  EXPECT_EQ(backend.made.size(), 1u);
+}
+
+TEST_F(WindowLayer, EndDialogDuringInitDialogRunsNoLoop) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  DLGPROC procedure = [](HWND d, UINT msg, WPARAM, LPARAM param) -> INT_PTR {
+    if (msg == WM_INITDIALOG) EndDialog(d, param);
+    return TRUE;
+  };
+  EXPECT_EQ(DialogBoxParamA(TestInstance(), MAKEINTRESOURCEA(kDialog), w, procedure, 42), 42);
+  EXPECT_EQ(backend.waits, 0);
+  EXPECT_FALSE(backend.made[1].visible);
+}
+
+TEST_F(WindowLayer, ResourcesAreFoundByNumberOnly) {
+  RegisterResources(TestInstance(), TestResources());
+  EXPECT_NE(LoadIconA(TestInstance(), MAKEINTRESOURCEA(kIcon)), nullptr);
+  EXPECT_EQ(LoadIconA(TestInstance(), MAKEINTRESOURCEA(108)), nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(kIcon)), nullptr);
+  EXPECT_EQ(LoadIconA(TestInstance(), "107"), nullptr);
+  EXPECT_NE(LoadAcceleratorsA(TestInstance(), MAKEINTRESOURCEA(kAccelerators)), nullptr);
+  EXPECT_EQ(LoadAcceleratorsA(TestInstance(), MAKEINTRESOURCEA(110)), nullptr);
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+  // Registering again replaces the table.
+  RegisterResources(TestInstance(), ResourceTable{});
+  EXPECT_EQ(LoadIconA(TestInstance(), MAKEINTRESOURCEA(kIcon)), nullptr);
+}
+
+TEST_F(WindowLayer, TranslateMessagePostsACharacterForLettersOnly) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  backend.pending = {Key(true, 'G'), Key(true, VK_LEFT)};
+  Drain();
+  std::vector<Call> chars = CallsOf(WM_CHAR);
+  ASSERT_EQ(chars.size(), 1u);
+  EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('g'));
+  EXPECT_EQ(Received({WM_KEYDOWN, WM_CHAR}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN}));
+}
+
+TEST(Clock, CountsMillisecondsOnASteadyClock) {
+  DWORD before = timeGetTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  DWORD elapsed = timeGetTime() - before;  // wraps like the callers' arithmetic
+  EXPECT_GE(elapsed, 30u);
+  EXPECT_LT(elapsed, 5000u);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The real-window test: runs the probe program on the SDL2 back end inside a private Xvfb
+# server (on a display number the server picks itself, with no window manager), drives it with
+# xdotool, checks what its window procedure logged and the pixels of a screenshot, and stops
+# the server again, also on failure.
+# Usage: xvfb_test.sh PROBE
+set -euo pipefail
+
+probe=$1
+work=$(mktemp -d)
+xvfb_pid=""
+probe_pid=""
+
+cleanup() {
+  [[ -n "$probe_pid" ]] && kill "$probe_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- probe output" >&2
+  cat "$work/log" >&2 2>/dev/null || true
+  echo "--- probe errors" >&2
+  cat "$work/err" >&2 2>/dev/null || true
+  exit 1
+}
+
+# Waits until the probe's output has a line matching the pattern (10 s at most).
+wait_for() {
+  for _ in $(seq 100); do
+    grep -qE "$1" "$work/log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the probe never wrote a line matching: $1"
+}
+
+# Waits until the probe's output has count lines matching the pattern (10 s at most).
+wait_for_count() {
+  for _ in $(seq 100); do
+    [[ $(grep -cE "$1" "$work/log" 2>/dev/null || true) -ge $2 ]] && return 0
+    sleep 0.1
+  done
+  fail "the probe never wrote $2 lines matching: $1"
+}
+
+expect_line() { grep -qxE "$1" "$work/log" || fail "no line matching: $1"; }
+
+# The colour of one screenshot pixel as RRGGBB.
+pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | tail -c 6; }
+
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2")
+  [[ "$got" == "$3" ]] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
+}
+
+# Under AddressSanitizer, leaks are not checked in the probe: what it would report lies in the
+# system's libraries (D-Bus, and the X11 modules SDL loads and unloads); the layer's own code is
+# leak-checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# With no display the program says so and ends with status 1.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" >"$work/log" 2>"$work/err" ||
+  status=$?
+[[ $status -eq 1 ]] || fail "without a display the exit status is $status, expected 1"
+grep -q "no display" "$work/err" || fail "without a display nothing clear was said"
+
+# A private server; it writes the display number it took to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
+
+"$probe" >"$work/log" 2>"$work/err" &
+probe_pid=$!
+wait_for '^ready '
+read -r _ ox oy width height < <(grep -m1 '^ready ' "$work/log")
+[[ $width -ge 800 && $height -ge 600 ]] || fail "client area ${width}x${height} is below 800x600"
+window=$(xdotool search --name '^Probe window$' | head -n1)
+[[ -n "$window" ]] || fail "no window named Probe window"
+xdotool windowfocus --sync "$window"
+
+# Key-downs with automatic repeats, then the key-up.
+xdotool keydown a
+sleep 1.2
+xdotool keyup a
+wait_for '^keyup 65$'
+expect_line 'keydown 65 previous 0'
+repeats=$(grep -c '^keydown 65 previous 1$' "$work/log" || true)
+[[ $repeats -ge 1 ]] || fail "no automatic repeats arrived for a held key"
+
+# The right Control key arrives as the generic Control code.
+xdotool key Control_R
+wait_for '^keyup 17$'
+expect_line 'keydown 17 previous 0'
+
+# Both mouse buttons, at client positions below the menu bar.
+xdotool mousemove $((ox + 100)) $((oy + 150)) click 1
+wait_for '^lbutton '
+expect_line 'lbutton 100 150 cursor 100 150'
+xdotool mousemove $((ox + 300)) $((oy + 5)) click 3
+wait_for '^rbutton '
+expect_line 'rbutton 300 5 cursor 300 5'
+
+# A pick from the menu bar: the "Probe" title, then its first item, "Mark".
+xdotool mousemove $((ox + 10)) $((oy - 10)) click 1
+wait_for '^menu press$'
+xdotool mousemove $((ox + 30)) $((oy + 12)) click 1
+wait_for '^command 301$'
+wait_for '^painted 2$'
+[[ $(grep -c '^lbutton ' "$work/log") -eq 1 ]] || fail "a press on the menu reached the client"
+
+# The screenshot shows what was painted, in exact colours.
+sleep 0.3
+import -window root "$work/shot.png"
+expect_pixel $((ox + 100)) $((oy + 52)) 0000FF "the pen of COLORREF 0x00FF0000"
+expect_pixel $((ox + 100)) $((oy + 72)) 00FF00 "the pen of COLORREF 0x0000FF00"
+expect_pixel $((ox + 30)) $((oy + 100)) 000000 "the black square"
+expect_pixel $((ox + 400)) $((oy + 300)) FFFFFF "the white background"
+expect_pixel $((ox + 20)) $((oy + 49)) FFFFFF "above the first line"
+expect_pixel $((ox + 220)) $((oy + 52)) FFFFFF "a line's end point"
+expect_pixel $((ox + 600)) $((oy - 10)) C0C0C0 "the menu bar"
+
+# A modal dialog, opened with no window manager running, closes with Enter.
+xdotool key d
+wait_for '^dialog open$'
+sleep 0.3
+xdotool key Return
+wait_for '^dialog result 1$'
+
+# Again with the focus moved back to the main window, as where a new window does not take it:
+# Enter still reaches the dialog.
+xdotool key d
+wait_for_count '^dialog open$' 2
+xdotool windowfocus --sync "$window"
+xdotool key Return
+wait_for_count '^dialog result 1$' 2
+
+# Escape destroys the window; the program ends with WinMain's result.
+xdotool key Escape
+status=0
+wait "$probe_pid" || status=$?
+probe_pid=""
+[[ $status -eq 0 ]] || fail "the probe ended with status $status"
+expect_line 'exit 0'
+echo "window_xvfb_test: all checks passed"
