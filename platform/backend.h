@@ -14,7 +14,7 @@
 // A top-level surface is named by the id of the window it shows; ids are never reused.
 using SurfaceId = std::uint32_t;
 
-struct SurfaceSpec {
+struct SurfaceDescription {
   std::string title;
   LONG x = 0;  // screen position of the surface's top-left corner
   LONG y = 0;
@@ -65,7 +65,7 @@ class Backend {
   // The part of the screen windows may take, in screen coordinates.
   virtual RECT ScreenArea() = 0;
   // A hidden surface; false with the reason in error when it cannot be made.
-  virtual bool CreateSurface(SurfaceId id, const SurfaceSpec& spec, std::string* error) = 0;
+  virtual bool CreateSurface(SurfaceId id, const SurfaceDescription& wanted, std::string* error) = 0;
   virtual void ShowSurface(SurfaceId id, bool visible) = 0;
   virtual void MoveSurface(SurfaceId id, LONG x, LONG y, LONG width, LONG height) = 0;
   virtual void DestroySurface(SurfaceId id) = 0;
@@ -93,4 +93,4 @@ void ResetWindowSystem();
 // The window a surface shows (null when it is gone).
 HWND WindowOfSurface(SurfaceId id);
 // True when a top-level window was asked for since the last reset and none was ever made.
-bool WindowCreationFailedOnly();
+bool NoWindowCouldBeCreated();

@@ -138,17 +138,17 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     LONG top = origin.y - o->MenuBarHeight();
     area = {origin.x, top, origin.x + o->client.width, origin.y + o->client.height};
   }
-  WindowSpec spec;
-  spec.title = resource->title;
-  spec.procedure = DialogWindowProc;
-  spec.instance = instance;
-  spec.owner = owner;
-  spec.width = size.x;
-  spec.height = size.y;
-  spec.x = area.left + (area.right - area.left - size.x) / 2;
-  spec.y = area.top + (area.bottom - area.top - size.y) / 2;
-  spec.dialog = std::move(state);
-  HWND dialog = CreateLayerWindow(std::move(spec));
+  WindowDescription wanted;
+  wanted.title = resource->title;
+  wanted.procedure = DialogWindowProc;
+  wanted.instance = instance;
+  wanted.owner = owner;
+  wanted.width = size.x;
+  wanted.height = size.y;
+  wanted.x = area.left + (area.right - area.left - size.x) / 2;
+  wanted.y = area.top + (area.bottom - area.top - size.y) / 2;
+  wanted.dialog = std::move(state);
+  HWND dialog = CreateLayerWindow(std::move(wanted));
   if (dialog == nullptr) return -1;
 
   bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);

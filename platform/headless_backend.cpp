@@ -146,20 +146,20 @@ bool HeadlessBackend::WriteFramePng(std::size_t index, const std::string& path,
 
 RECT HeadlessBackend::ScreenArea() { return {0, 0, options.screenWidth, options.screenHeight}; }
 
-bool HeadlessBackend::CreateSurface(SurfaceId id, const SurfaceSpec& spec, std::string* error) {
+bool HeadlessBackend::CreateSurface(SurfaceId id, const SurfaceDescription& wanted, std::string* error) {
   if (options.refuseSurfaces) {
     *error = "the headless screen refuses new surfaces";
     return false;
   }
   ScreenSurface s;
   s.id = id;
-  s.title = spec.title;
-  s.x = spec.x;
-  s.y = spec.y;
-  s.width = spec.width;
-  s.height = spec.height;
-  s.clientTop = spec.clientTop;
-  s.hasIcon = spec.icon != nullptr;
+  s.title = wanted.title;
+  s.x = wanted.x;
+  s.y = wanted.y;
+  s.width = wanted.width;
+  s.height = wanted.height;
+  s.clientTop = wanted.clientTop;
+  s.hasIcon = wanted.icon != nullptr;
   surfaces.push_back(std::move(s));
   return true;
 }

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   InstallBackend(&backend);
   int result = WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWDEFAULT);
   // A program that ends because it could not make its window has failed, whatever it returns.
-  bool noWindow = WindowCreationFailedOnly();
+  bool noWindow = NoWindowCouldBeCreated();
   InstallBackend(nullptr);
   backend.Stop();
   if (noWindow && result == 0) {

@@ -112,22 +112,22 @@ RECT SdlBackend::ScreenArea() {
   return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
-bool SdlBackend::CreateSurface(SurfaceId id, const SurfaceSpec& spec, std::string* error) {
+bool SdlBackend::CreateSurface(SurfaceId id, const SurfaceDescription& wanted, std::string* error) {
   if (!state->running) {
     *error = "the SDL back end is not started";
     return false;
   }
-  Uint32 flags = SDL_WINDOW_HIDDEN | (spec.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  Uint32 flags = SDL_WINDOW_HIDDEN | (wanted.resizable ? SDL_WINDOW_RESIZABLE : 0);
   SdlSurface s;
-  s.clientTop = spec.clientTop;
-  s.window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y, spec.width, spec.height, flags);
+  s.clientTop = wanted.clientTop;
+  s.window = SDL_CreateWindow(wanted.title.c_str(), wanted.x, wanted.y, wanted.width, wanted.height, flags);
   if (s.window != nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   if (s.renderer == nullptr) {
     *error = SDL_GetError();
     Free(s);
     return false;
   }
-  if (const IconResource* icon = spec.icon; icon != nullptr && icon->width > 0 &&
+  if (const IconResource* icon = wanted.icon; icon != nullptr && icon->width > 0 &&
                                             icon->height > 0 &&
                                             icon->pixels.size() ==
                                                 static_cast<std::size_t>(icon->width) * icon->height) {

@@ -19,7 +19,7 @@ class SdlBackend final : public Backend {
   void Stop();
 
   RECT ScreenArea() override;
-  bool CreateSurface(SurfaceId id, const SurfaceSpec& spec, std::string* error) override;
+  bool CreateSurface(SurfaceId id, const SurfaceDescription& wanted, std::string* error) override;
   void ShowSurface(SurfaceId id, bool visible) override;
   void MoveSurface(SurfaceId id, LONG x, LONG y, LONG width, LONG height) override;
   void DestroySurface(SurfaceId id) override;

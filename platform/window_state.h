@@ -52,7 +52,7 @@ struct Window {
 };
 
 // What the window part needs to make a top-level window.
-struct WindowSpec {
+struct WindowDescription {
   std::string title;
   WNDPROC procedure = nullptr;
   UINT classStyle = 0;
@@ -71,7 +71,7 @@ struct WindowSpec {
 
 // Makes the window and its surface (hidden, wholly invalid with erasing); null with a message on
 // standard error when the back end cannot. WM_CREATE is sent by the caller where it applies.
-HWND CreateLayerWindow(WindowSpec spec);
+HWND CreateLayerWindow(WindowDescription wanted);
 // The window behind a handle while it is alive (also while WM_DESTROY is handled); null after.
 Window* FindLayerWindow(HWND handle);
 // Presents the window's frame now (when it is visible and a back end runs).

@@ -463,40 +463,40 @@ Window* FindLayerWindow(HWND handle) {
   return SurfaceWindow(IdOf(handle));
 }
 
-HWND CreateLayerWindow(WindowSpec spec) {
+HWND CreateLayerWindow(WindowDescription wanted) {
   Layer& l = L();
   if (l.backend == nullptr) {
     std::fprintf(stderr, "cannot create the window \"%s\": no window back end is running\n",
-                 spec.title.c_str());
+                 wanted.title.c_str());
     return nullptr;
   }
   auto w = std::make_unique<Window>();
   w->id = nextWindowId++;
   w->handle = HandleOf(w->id);
-  w->procedure = spec.procedure;
-  w->classStyle = spec.classStyle;
-  w->background = spec.background;
-  w->instance = spec.instance;
-  w->owner = spec.owner;
-  w->title = spec.title;
-  w->dialog = std::move(spec.dialog);
-  if (spec.menu != nullptr) {
+  w->procedure = wanted.procedure;
+  w->classStyle = wanted.classStyle;
+  w->background = wanted.background;
+  w->instance = wanted.instance;
+  w->owner = wanted.owner;
+  w->title = wanted.title;
+  w->dialog = std::move(wanted.dialog);
+  if (wanted.menu != nullptr) {
     w->hasMenu = true;
-    w->menu = *spec.menu;
+    w->menu = *wanted.menu;
   }
   LONG bar = w->MenuBarHeight();
-  SurfaceSpec surface;
-  surface.title = spec.title;
-  surface.x = spec.x;
-  surface.y = spec.y;
-  surface.width = std::max<LONG>(spec.width, 1);
-  surface.height = std::max<LONG>(spec.height, bar + 1);
+  SurfaceDescription surface;
+  surface.title = wanted.title;
+  surface.x = wanted.x;
+  surface.y = wanted.y;
+  surface.width = std::max<LONG>(wanted.width, 1);
+  surface.height = std::max<LONG>(wanted.height, bar + 1);
   surface.clientTop = bar;
-  surface.resizable = spec.resizable;
-  surface.icon = IconPixels(spec.icon);
+  surface.resizable = wanted.resizable;
+  surface.icon = IconPixels(wanted.icon);
   std::string error;
   if (!l.backend->CreateSurface(w->id, surface, &error)) {
-    std::fprintf(stderr, "cannot create the window \"%s\": %s\n", spec.title.c_str(),
+    std::fprintf(stderr, "cannot create the window \"%s\": %s\n", wanted.title.c_str(),
                  error.c_str());
     return nullptr;
   }
@@ -562,7 +562,7 @@ HWND WindowOfSurface(SurfaceId id) {
   return w != nullptr ? w->handle : nullptr;
 }
 
-bool WindowCreationFailedOnly() { return L().creationAsked && !L().creationSucceeded; }
+bool NoWindowCouldBeCreated() { return L().creationAsked && !L().creationSucceeded; }
 
 // ---- Window classes and windows ----
 
@@ -595,35 +595,35 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   const WindowClass& wc = l.classes[className];
-  WindowSpec spec;
-  spec.title = windowName != nullptr ? windowName : "";
-  spec.procedure = wc.procedure;
-  spec.classStyle = wc.style;
-  spec.background = wc.background;
-  spec.instance = instance;
-  spec.icon = wc.icon;
-  spec.menu = wc.menuName != nullptr ? FindMenuResource(wc.instance, wc.menuName) : nullptr;
-  spec.owner = parent;
-  spec.resizable = (style & WS_THICKFRAME_STYLE) != 0;
+  WindowDescription wanted;
+  wanted.title = windowName != nullptr ? windowName : "";
+  wanted.procedure = wc.procedure;
+  wanted.classStyle = wc.style;
+  wanted.background = wc.background;
+  wanted.instance = instance;
+  wanted.icon = wc.icon;
+  wanted.menu = wc.menuName != nullptr ? FindMenuResource(wc.instance, wc.menuName) : nullptr;
+  wanted.owner = parent;
+  wanted.resizable = (style & WS_THICKFRAME_STYLE) != 0;
   RECT screen = l.backend->ScreenArea();
   LONG screenWidth = screen.right - screen.left;
   LONG screenHeight = screen.bottom - screen.top;
-  LONG bar = spec.menu != nullptr ? kMenuBarHeight : 0;
+  LONG bar = wanted.menu != nullptr ? kMenuBarHeight : 0;
   if (width == CW_USEDEFAULT) {
-    spec.width = std::min(kDefaultClientWidth, screenWidth);
-    spec.height = std::min(kDefaultClientHeight + bar, screenHeight);
+    wanted.width = std::min(kDefaultClientWidth, screenWidth);
+    wanted.height = std::min(kDefaultClientHeight + bar, screenHeight);
   } else {
-    spec.width = width;
-    spec.height = height;
+    wanted.width = width;
+    wanted.height = height;
   }
   if (x == CW_USEDEFAULT) {
-    spec.x = screen.left + std::max<LONG>((screenWidth - spec.width) / 2, 0);
-    spec.y = screen.top + std::max<LONG>((screenHeight - spec.height) / 2, 0);
+    wanted.x = screen.left + std::max<LONG>((screenWidth - wanted.width) / 2, 0);
+    wanted.y = screen.top + std::max<LONG>((screenHeight - wanted.height) / 2, 0);
   } else {
-    spec.x = x;
-    spec.y = y;
+    wanted.x = x;
+    wanted.y = y;
   }
-  HWND handle = CreateLayerWindow(std::move(spec));
+  HWND handle = CreateLayerWindow(std::move(wanted));
   if (handle == nullptr) return nullptr;
   CREATESTRUCTA create{};
   create.lpCreateParams = param;

@@ -214,10 +214,15 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
-// Messages. A paint message is produced when nothing else waits and a window has an invalid
-// area. The key state changes when a key message is taken from the queue.
+// Messages. One queue: posted messages in order, then the quit message, then a paint message,
+// produced when nothing else waits and a visible window has an invalid area (it stays until
+// the window is validated). Both calls pump the back end; GetMessageA waits for it when nothing
+// is there and returns FALSE for the quit message, PeekMessageA never waits. Input for a
+// destroyed or disabled window is dropped unseen. The key state changes when a key message is
+// taken from the queue (GetMessageA, or PeekMessageA with PM_REMOVE), not on a PM_NOREMOVE peek.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT options);
+// Puts a WM_CHAR for a letter, digit or space key-down at the front of the queue.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 // Calls the window procedure at once; 0 for a destroyed window.
@@ -240,10 +245,13 @@ BOOL ClientToScreen(HWND window, POINT* point);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
-// Turns a matching key-down into WM_COMMAND for window; non-zero when it did.
+// Turns a key-down (or system key-down) whose key and Shift, Control and Alt state (as of that
+// message) match an entry into WM_COMMAND (high word 1) sent to window; non-zero when it did.
 int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message);
 // A modal dialog from a template: the owner takes no input until EndDialog, whose result it
-// returns.
+// returns. The dialog procedure sees every message first; Enter sends it IDOK, Escape and a
+// close request IDCANCEL, a button its id. A quit message ends the dialog (result 0) and is
+// posted again. -1 when the template or the owner is missing.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);

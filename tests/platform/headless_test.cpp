@@ -498,7 +498,7 @@ TEST_F(HeadlessRun, RefusedSurfaceGivesNoWindow) {
   backend.Start();
   Program program;
   EXPECT_EQ(program.Run(), -1);
-  EXPECT_TRUE(WindowCreationFailedOnly());
+  EXPECT_TRUE(NoWindowCouldBeCreated());
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Log("command %d", static_cast<int>(LOWORD(wParam)));
       if (LOWORD(wParam) == kMark) InvalidateRect(window, nullptr, TRUE);
       return 0;
+    case WM_NCLBUTTONDOWN:
+      Log("menu press");
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT: Paint(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);

@@ -59,12 +59,12 @@ TEST_F(WindowLayer, DefaultWindowHasAnInvalid800By600ClientCentredOnTheScreen) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 800);
   EXPECT_EQ(r.bottom, 600);
-  const SurfaceSpec& spec = backend.Of(w).spec;
-  EXPECT_EQ(spec.x, (1280 - 800) / 2);
-  EXPECT_EQ(spec.y, (1024 - 600) / 2);
-  EXPECT_EQ(spec.title, "Test window");
-  EXPECT_TRUE(spec.resizable);
-  EXPECT_NE(spec.icon, nullptr);
+  const SurfaceDescription& wanted = backend.Of(w).wanted;
+  EXPECT_EQ(wanted.x, (1280 - 800) / 2);
+  EXPECT_EQ(wanted.y, (1024 - 600) / 2);
+  EXPECT_EQ(wanted.title, "Test window");
+  EXPECT_TRUE(wanted.resizable);
+  EXPECT_NE(wanted.icon, nullptr);
   EXPECT_EQ(Received({WM_CREATE}).size(), 1u);
 
   MSG m;
@@ -81,14 +81,14 @@ TEST_F(WindowLayer, DefaultWindowFitsASmallScreenAndLeavesRoomForTheMenuBar) {
   ASSERT_TRUE(GetClientRect(w, &r));
   EXPECT_EQ(r.right, 640);
   EXPECT_EQ(r.bottom, 480 - kMenuBarHeight);
-  EXPECT_EQ(backend.Of(w).spec.clientTop, kMenuBarHeight);
-  EXPECT_EQ(backend.Of(w).spec.height, 480);
+  EXPECT_EQ(backend.Of(w).wanted.clientTop, kMenuBarHeight);
+  EXPECT_EQ(backend.Of(w).wanted.height, 480);
 }
 
 TEST_F(WindowLayer, UnknownClassOrNoBackEndGivesNoWindow) {
   EXPECT_EQ(CreateWindowExA(0, "nothing", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
             nullptr);
-  EXPECT_TRUE(WindowCreationFailedOnly());
+  EXPECT_TRUE(NoWindowCouldBeCreated());
   InstallBackend(nullptr);
   RegisterTestClass();
   EXPECT_EQ(MakeWindow(), nullptr);
@@ -455,21 +455,21 @@ TEST_F(WindowLayer, MouseButtonsArriveAsPressesAtClientPositionsBelowTheMenuBar)
 TEST_F(WindowLayer, CursorIsLiveAndScreenToClientSubtractsTheClientOrigin) {
   RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
   HWND w = MakeWindow(400, 300);
-  const SurfaceSpec& spec = backend.Of(w).spec;
-  backend.cursor = {spec.x + 15, spec.y + kMenuBarHeight + 25};
+  const SurfaceDescription& wanted = backend.Of(w).wanted;
+  backend.cursor = {wanted.x + 15, wanted.y + kMenuBarHeight + 25};
   POINT p;
   ASSERT_TRUE(GetCursorPos(&p));
-  EXPECT_EQ(p.x, spec.x + 15);
+  EXPECT_EQ(p.x, wanted.x + 15);
   ASSERT_TRUE(ScreenToClient(w, &p));
   EXPECT_EQ(p.x, 15);
   EXPECT_EQ(p.y, 25);
-  backend.cursor = {spec.x, spec.y};  // on the menu bar: above the client area
+  backend.cursor = {wanted.x, wanted.y};  // on the menu bar: above the client area
   GetCursorPos(&p);
   ScreenToClient(w, &p);
   EXPECT_EQ(p.y, -kMenuBarHeight);
   ClientToScreen(w, &p);
-  EXPECT_EQ(p.x, spec.x);
-  EXPECT_EQ(p.y, spec.y);
+  EXPECT_EQ(p.x, wanted.x);
+  EXPECT_EQ(p.y, wanted.y);
 }
 
 TEST_F(WindowLayer, KeysGoToTheRunningDialogWhicheverSurfaceReportsThem) {

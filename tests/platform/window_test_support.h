@@ -128,7 +128,7 @@ class ManualBackend final : public Backend {
  public:
   struct Made {
     SurfaceId id = 0;
-    SurfaceSpec spec;
+    SurfaceDescription wanted;
     bool visible = false;
     bool alive = true;
     int presents = 0;
@@ -145,10 +145,10 @@ class ManualBackend final : public Backend {
   RECT screen{0, 0, 1280, 1024};
 
   RECT ScreenArea() override { return screen; }
-  bool CreateSurface(SurfaceId id, const SurfaceSpec& spec, std::string*) override {
+  bool CreateSurface(SurfaceId id, const SurfaceDescription& wanted, std::string*) override {
     Made m;
     m.id = id;
-    m.spec = spec;
+    m.wanted = wanted;
     made.push_back(m);
     return true;
   }
@@ -157,10 +157,10 @@ class ManualBackend final : public Backend {
   }
   void MoveSurface(SurfaceId id, LONG x, LONG y, LONG width, LONG height) override {
     if (Made* m = Find(id)) {
-      m->spec.x = x;
-      m->spec.y = y;
-      m->spec.width = width;
-      m->spec.height = height;
+      m->wanted.x = x;
+      m->wanted.y = y;
+      m->wanted.width = width;
+      m->wanted.height = height;
     }
   }
   void DestroySurface(SurfaceId id) override {
@@ -191,7 +191,7 @@ class ManualBackend final : public Backend {
   POINT CursorPosition() override { return cursor; }
   POINT ClientOrigin(SurfaceId id) override {
     Made* m = Find(id);
-    return m ? POINT{m->spec.x, m->spec.y + m->spec.clientTop} : POINT{0, 0};
+    return m ? POINT{m->wanted.x, m->wanted.y + m->wanted.clientTop} : POINT{0, 0};
   }
 
   Made* Find(SurfaceId id) {

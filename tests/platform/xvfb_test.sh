@@ -57,6 +57,11 @@ expect_pixel() {
   [[ "$got" == "$3" ]] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
 }
 
+# Under AddressSanitizer, leaks are not checked in the probe: what it would report lies in the
+# system's libraries (D-Bus, and the X11 modules SDL loads and unloads); the layer's own code is
+# leak-checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # With no display the program says so and ends with status 1.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" >"$work/log" 2>"$work/err" ||
@@ -87,7 +92,7 @@ xdotool windowfocus --sync "$window"
 
 # Key-downs with automatic repeats, then the key-up.
 xdotool keydown a
-sleep 0.8
+sleep 1.2
 xdotool keyup a
 wait_for '^keyup 65$'
 expect_line 'keydown 65 previous 0'
@@ -109,7 +114,7 @@ expect_line 'rbutton 300 5 cursor 300 5'
 
 # A pick from the menu bar: the "Probe" title, then its first item, "Mark".
 xdotool mousemove $((ox + 10)) $((oy - 10)) click 1
-sleep 0.3
+wait_for '^menu press$'
 xdotool mousemove $((ox + 30)) $((oy + 12)) click 1
 wait_for '^command 301$'
 wait_for '^painted 2$'
