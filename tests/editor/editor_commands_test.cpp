@@ -1,5 +1,6 @@
 #include "editor/editor_commands.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -157,7 +158,10 @@ TEST_F(ProgramCommands, ADoubleClickAddsTwoWaypoints) {
 
 TEST_F(ProgramCommands, TheClickActsWhereTheCursorIsWhenItIsHandled) {
   HeadlessScript script;
-  script.Click(MouseButton::left, 50, 60).MoveTo(300, 200).Together();
+  script.ButtonDown(MouseButton::left, ScriptPoint::Client(50, 60))
+      .MoveTo(300, 200)
+      .Together()  // the cursor moves on before the press is handled
+      .ButtonUp(MouseButton::left, ScriptPoint::Client(300, 200));
   EXPECT_EQ(Run(std::move(script)), 0);
   ASSERT_EQ(waypointGraph.items.size(), 1u);
   EXPECT_EQ(waypointGraph.items[0]->position.x, 300);
