@@ -5,7 +5,9 @@
 #include <iterator>
 #include <regex>
 
+#include "editor/editor_resources.h"
 #include "editor/main_window.h"
+#include "platform/menu_bar.h"
 #include "program_test.h"
 
 namespace {
@@ -367,6 +369,34 @@ TEST_F(ProgramCommands, CtrlQEndsTheProgramButNotWhileACommandKeyIsHeld) {
   EXPECT_EQ(Run(std::move(held)), 0);
   EXPECT_TRUE(alive);
   EXPECT_EQ(mode, EditMode::Obstacles);  // O three times
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramCommands, AQuitTakenWhileAKeyIsHeldEndsTheProgram) {
+  const MenuResource menu = EditorResources().menus.at(kMenuId);
+  const RECT file = MenuTitleRect(menu, 0);
+  const RECT popup = MenuPopupRect(menu, 0);
+  HeadlessScript script;
+  script.KeyDown('O')  // never released
+      .Click(MouseButton::left, ScriptPoint::Frame((file.left + file.right) / 2, file.top + 5))
+      .Click(MouseButton::left, ScriptPoint::Frame((popup.left + popup.right) / 2, popup.top + 8))
+      .Run([] { ADD_FAILURE() << "still running after Exit"; });
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(editorState.mode, EditMode::Obstacles);
+}
+
+TEST_F(ProgramCommands, RepeatsBeyondTheNestingBoundStillAct) {
+  const int repeats = kMaxNestedKeyWaits + 8;
+  bool optimize = false;
+  HeadlessScript script;
+  script.KeyDown('V', repeats).KeyUp('V').Run([&] { optimize = editorState.optimize; })
+      .Press('O');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(optimize, (repeats + 1) % 2 == 0);
+  EXPECT_EQ(editorState.mode, EditMode::Obstacles);  // keys still work after the release
 }
 
 }  // namespace
