@@ -813,6 +813,22 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT options
   return FALSE;
 }
 
+BOOL WaitMessage() {
+  FreeDestroyedWindows();
+  for (;;) {
+    Pump();
+    MSG message;
+    if (NextMessage(&message, nullptr, 0, 0, false)) return TRUE;
+    PresentIdleWindows();
+    Backend* backend = L().backend;
+    if (backend == nullptr) {
+      std::fprintf(stderr, "WaitMessage: no message can ever come: no window back end runs\n");
+      std::abort();
+    }
+    backend->Wait(kWaitSliceMs);
+  }
+}
+
 BOOL TranslateMessage(const MSG* message) {
   if (message == nullptr) return FALSE;
   UINT m = message->message;

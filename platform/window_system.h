@@ -222,6 +222,8 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // taken from the queue (GetMessageA, or PeekMessageA with PM_REMOVE), not on a PM_NOREMOVE peek.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT options);
+// Blocks until a message is waiting (a paint included); removes nothing.
+BOOL WaitMessage();
 // Puts a WM_CHAR for a letter, digit or space key-down at the front of the queue.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);

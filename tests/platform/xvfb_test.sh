@@ -7,26 +7,7 @@
 set -euo pipefail
 
 probe=$1
-work=$(mktemp -d)
-xvfb_pid=""
-probe_pid=""
-
-cleanup() {
-  [[ -n "$probe_pid" ]] && kill "$probe_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- probe output" >&2
-  cat "$work/log" >&2 2>/dev/null || true
-  echo "--- probe errors" >&2
-  cat "$work/err" >&2 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/xvfb_session.sh"
 
 # Waits until the probe's output has a line matching the pattern (10 s at most).
 wait_for() {
@@ -48,20 +29,6 @@ wait_for_count() {
 
 expect_line() { grep -qxE "$1" "$work/log" || fail "no line matching: $1"; }
 
-# The colour of one screenshot pixel as RRGGBB.
-pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | tail -c 6; }
-
-expect_pixel() {
-  local got
-  got=$(pixel "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
-}
-
-# Under AddressSanitizer, leaks are not checked in the probe: what it would report lies in the
-# system's libraries (D-Bus, and the X11 modules SDL loads and unloads); the layer's own code is
-# leak-checked by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 # With no display the program says so and ends with status 1.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" >"$work/log" 2>"$work/err" ||
@@ -69,20 +36,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" >"$work/log" 2>"$
 [[ $status -eq 1 ]] || fail "without a display the exit status is $status, expected 1"
 grep -q "no display" "$work/err" || fail "without a display nothing clear was said"
 
-# A private server; it writes the display number it took to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+start_xvfb
 
-"$probe" >"$work/log" 2>"$work/err" &
-probe_pid=$!
+start_program "$probe"
 wait_for '^ready '
 read -r _ ox oy width height < <(grep -m1 '^ready ' "$work/log")
 [[ $width -ge 800 && $height -ge 600 ]] || fail "client area ${width}x${height} is below 800x600"
@@ -122,7 +78,7 @@ wait_for '^painted 2$'
 
 # The screenshot shows what was painted, in exact colours.
 sleep 0.3
-import -window root "$work/shot.png"
+screenshot
 expect_pixel $((ox + 100)) $((oy + 52)) 0000FF "the pen of COLORREF 0x00FF0000"
 expect_pixel $((ox + 100)) $((oy + 72)) 00FF00 "the pen of COLORREF 0x0000FF00"
 expect_pixel $((ox + 30)) $((oy + 100)) 000000 "the black square"
@@ -148,9 +104,6 @@ wait_for_count '^dialog result 1$' 2
 
 # Escape destroys the window; the program ends with WinMain's result.
 xdotool key Escape
-status=0
-wait "$probe_pid" || status=$?
-probe_pid=""
-[[ $status -eq 0 ]] || fail "the probe ended with status $status"
+expect_exit 0
 expect_line 'exit 0'
 echo "window_xvfb_test: all checks passed"

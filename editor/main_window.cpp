@@ -1,0 +1,113 @@
+#include "editor/main_window.h"
+
+#include <cstdio>
+
+#include "editor/editor_commands.h"
+#include "editor/editor_resources.h"
+#include "editor/paint_scene.h"
+#include "platform/entry_point.h"
+
+namespace {
+
+HINSTANCE programInstance = nullptr;
+char windowTitle[100];
+char windowClassName[100];
+
+void HandleClick(HWND window, void (*handler)(std::int32_t, std::int32_t)) {
+  POINT cursor{0, 0};
+  GetCursorPos(&cursor);
+  ScreenToClient(window, &cursor);
+  handler(cursor.x, cursor.y);
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+}  // namespace
+
+LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (HandleKeyDown()) InvalidateRect(window, nullptr, TRUE);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kAboutCommand:
+          DialogBoxParamA(programInstance, MAKEINTRESOURCEA(kAboutDialogId), window,
+                          AboutDialogProc, 0);
+          return 0;
+        case kExitCommand:
+          DestroyWindow(window);
+          return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_PAINT:
+      PaintScene(window);
+      return 0;
+    case WM_LBUTTONDOWN:
+      HandleClick(window, HandleLeftClick);
+      return 0;
+    case WM_RBUTTONDOWN:
+      HandleClick(window, HandleRightClick);
+      return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+  RegisterEditorResources(instance);
+  std::snprintf(windowTitle, sizeof windowTitle, "Quorvane v.3");
+  std::snprintf(windowClassName, sizeof windowClassName, "class");
+
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(WNDCLASSEXA);
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = 0;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kLargeIconId));
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+  windowClass.lpszMenuName = MAKEINTRESOURCEA(kMenuId);
+  windowClass.lpszClassName = windowClassName;
+  windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(kSmallIconId));
+  RegisterClassExA(&windowClass);
+
+  programInstance = instance;
+
+  const HWND window =
+      CreateWindowExA(0, windowClassName, windowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                      CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) {
+    std::fprintf(stderr, "quorvane: the main window could not be created\n");
+    return 1;
+  }
+  ShowWindow(window, showCommand);
+  UpdateWindow(window);
+
+  const HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kAcceleratorTableId));
+  MSG message{};
+  while (GetMessageA(&message, nullptr, 0, 0)) {
+    if (!TranslateAcceleratorA(message.hwnd, accelerators, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}

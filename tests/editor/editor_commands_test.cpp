@@ -1,0 +1,402 @@
+#include "editor/editor_commands.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "editor/editor_resources.h"
+#include "editor/main_window.h"
+#include "platform/menu_bar.h"
+#include "program_test.h"
+
+namespace {
+
+const char* ModeName(EditMode mode) {
+  switch (mode) {
+    case EditMode::Obstacles: return "Obstacles";
+    case EditMode::Points: return "Points";
+    case EditMode::Endpoints: return "Endpoints";
+  }
+  return "?";
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool IsElapsedText(const char* text) {
+  return std::regex_match(text, std::regex("-?[0-9]+ ms elapsed"));
+}
+
+using ProgramCommands = ProgramTest;
+
+TEST_F(ProgramCommands, ModeTransitions) {
+  struct Case {
+    EditMode from;
+    int key;
+    EditMode to;
+  };
+  const Case cases[] = {
+      {EditMode::Obstacles, 'O', EditMode::Points},   {EditMode::Points, 'O', EditMode::Obstacles},
+      {EditMode::Endpoints, 'O', EditMode::Obstacles}, {EditMode::Obstacles, 'P', EditMode::Points},
+      {EditMode::Points, 'P', EditMode::Obstacles},   {EditMode::Endpoints, 'P', EditMode::Points},
+      {EditMode::Obstacles, 'S', EditMode::Endpoints}, {EditMode::Points, 'S', EditMode::Endpoints},
+      {EditMode::Endpoints, 'S', EditMode::Points},
+  };
+  for (const Case& c : cases) {
+    ResetSceneObjects();
+    HeadlessScript script;
+    if (c.from == EditMode::Obstacles) script.Press('O');
+    if (c.from == EditMode::Endpoints) script.Press('S');
+    EditMode before = EditMode::Points, after = EditMode::Points;
+    script.Run([&] { before = editorState.mode; }).Press(c.key).Run([&] {
+      after = editorState.mode;
+    });
+    EXPECT_EQ(Run(std::move(script)), 0);
+    EXPECT_EQ(before, c.from);
+    EXPECT_EQ(after, c.to) << ModeName(c.from) << " + " << static_cast<char>(c.key);
+  }
+}
+
+TEST_F(ProgramCommands, AHeldCommandKeyActsForEveryKeyDown) {
+  std::vector<EditMode> modes;
+  auto record = [&] { modes.push_back(editorState.mode); };
+  HeadlessScript script;
+  script.KeyDown('O').Run(record)
+      .KeyDown(VK_SHIFT).Run(record)  // any key-down repeats O's action
+      .KeyDown('P').Run(record)       // P while O is held acts as O
+      .KeyUp('P').KeyUp(VK_SHIFT).KeyUp('O').Run(record)
+      .Press(VK_SHIFT).Run(record);   // no command key held: nothing
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(modes, (std::vector<EditMode>{EditMode::Obstacles, EditMode::Points,
+                                          EditMode::Obstacles, EditMode::Obstacles,
+                                          EditMode::Obstacles}));
+}
+
+TEST_F(ProgramCommands, AutomaticRepeatsActAgain) {
+  bool optimize = true;
+  EditMode mode = EditMode::Points;
+  HeadlessScript script;
+  script.KeyDown('V', 2).KeyUp('V').Run([&] { optimize = editorState.optimize; })
+      .KeyDown('O', 1).KeyUp('O').Run([&] { mode = editorState.mode; });
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_FALSE(optimize);              // flipped three times
+  EXPECT_EQ(mode, EditMode::Points);   // switched twice
+}
+
+TEST_F(ProgramCommands, ObstacleClicks) {
+  struct Ends {
+    float x1, y1, x2, y2;
+    bool operator==(const Ends&) const = default;
+  };
+  std::vector<std::vector<Ends>> states;
+  auto record = [&] {
+    std::vector<Ends> ends;
+    for (const auto& o : obstacleSet.items) ends.push_back({o->x1, o->y1, o->x2, o->y2});
+    states.push_back(ends);
+  };
+  HeadlessScript script;
+  script.Press('O')
+      .Click(MouseButton::left, 100, 120).Run(record)
+      .Click(MouseButton::left, 200, 150).Run(record)
+      .Click(MouseButton::left, 300, 310).Run(record)
+      .Click(MouseButton::right, 5, 5).Run(record)
+      .Click(MouseButton::right, 5, 5).Run(record)
+      .Click(MouseButton::right, 5, 5).Run(record);
+  EXPECT_EQ(Run(std::move(script)), 0);
+  const std::vector<std::vector<Ends>> expected = {
+      {{100, 120, -1, -1}},
+      {{100, 120, 200, 150}},
+      {{100, 120, 200, 150}, {300, 310, -1, -1}},
+      {{100, 120, 200, 150}},
+      {},
+      {},
+  };
+  EXPECT_EQ(states, expected);
+  EXPECT_EQ(obstacleSet.nextId, 2);
+}
+
+TEST_F(ProgramCommands, PointsAreAddedWithTheirLinksAndRemovedWithLinksToThem) {
+  std::vector<std::vector<std::vector<LinkView>>> states;
+  auto record = [&] {
+    std::vector<std::vector<LinkView>> links;
+    for (const auto& w : waypointGraph.items) links.push_back(Links(*w));
+    states.push_back(links);
+  };
+  const float diagonal = std::sqrt(12500.0f);
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 100).Run(record)
+      .Click(MouseButton::left, 200, 100).Run(record)
+      .Click(MouseButton::left, 150, 200).Run(record)
+      .Click(MouseButton::right, 210, 90).Run(record);  // the nearest is the second one
+  EXPECT_EQ(Run(std::move(script)), 0);
+  using L = std::vector<LinkView>;
+  const std::vector<std::vector<L>> expected = {
+      {L{}},
+      // The new waypoint's links come twice (ids 0, then 1); the other one is rebuilt once.
+      {L{{1, 0, 100}}, L{{0, 1, 100}}},
+      {L{{1, 1, 100}, {2, 2, diagonal}}, L{{0, 2, 100}, {2, 3, diagonal}},
+       L{{0, 2, diagonal}, {1, 3, diagonal}}},
+      {L{{2, 2, diagonal}}, L{{0, 2, diagonal}}},
+  };
+  EXPECT_EQ(states, expected);
+  EXPECT_EQ(WaypointIds(), (std::vector<std::int32_t>{0, 2}));
+}
+
+TEST_F(ProgramCommands, ADoubleClickAddsTwoWaypoints) {
+  HeadlessScript script;
+  script.Click(MouseButton::left, 50, 60).Click(MouseButton::left, 50, 60);
+  EXPECT_EQ(Run(std::move(script)), 0);
+  ASSERT_EQ(waypointGraph.items.size(), 2u);
+  EXPECT_EQ(Links(*waypointGraph.items[1]), (std::vector<LinkView>{{0, 1, 0.0f}}));
+}
+
+TEST_F(ProgramCommands, TheClickActsWhereTheCursorIsWhenItIsHandled) {
+  HeadlessScript script;
+  script.ButtonDown(MouseButton::left, ScriptPoint::Client(50, 60))
+      .MoveTo(300, 200)
+      .Together()  // the cursor moves on before the press is handled
+      .ButtonUp(MouseButton::left, ScriptPoint::Client(300, 200));
+  EXPECT_EQ(Run(std::move(script)), 0);
+  ASSERT_EQ(waypointGraph.items.size(), 1u);
+  EXPECT_EQ(waypointGraph.items[0]->position.x, 300);
+  EXPECT_EQ(waypointGraph.items[0]->position.z, 200);
+}
+
+// A wall keeps A from seeing G, so the greedy search goes A, B, C, G, which shortening cuts to
+// A, C, G because C links back to A.
+void BuildDetourScene() {
+  obstacleSet.PlaceSegmentPoint(400, 0);
+  obstacleSet.PlaceSegmentPoint(400, 150);
+}
+
+TEST_F(ProgramCommands, EndpointPicksSearchAndShowTheTime) {
+  std::vector<std::int32_t> route1, route2, route3;
+  std::string status1;
+  bool startSet = false, goalNull = false;
+  HeadlessScript script;
+  script.Run(BuildDetourScene)
+      .Click(MouseButton::left, 100, 100)   // A, id 0
+      .Click(MouseButton::left, 350, 100)   // B, id 1
+      .Click(MouseButton::left, 300, 250)   // C, id 2
+      .Click(MouseButton::left, 500, 100)   // G, id 3
+      .Press('S')
+      .Click(MouseButton::left, 90, 95).Run([&] {
+        route1 = RouteIds();
+        status1 = editorState.statusText;
+        startSet = routeSearch.start == waypointGraph.items[0].get();
+        goalNull = routeSearch.goal == nullptr;
+      })
+      .Click(MouseButton::left, 510, 90).Run([&] { route2 = RouteIds(); })
+      .Click(MouseButton::left, 340, 110).Run([&] { route3 = RouteIds(); });
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_TRUE(startSet);
+  EXPECT_TRUE(goalNull);
+  EXPECT_TRUE(route1.empty());
+  EXPECT_TRUE(IsElapsedText(status1.c_str())) << status1;
+  EXPECT_EQ(route2, (std::vector<std::int32_t>{0, 2, 3}));
+  EXPECT_EQ(route3, (std::vector<std::int32_t>{1, 2, 3}));  // a new start, the same goal
+  EXPECT_EQ(editorState.endpointToggle, 1);
+}
+
+TEST_F(ProgramCommands, OptimizeOffKeepsTheRouteAsFound) {
+  std::vector<std::int32_t> route;
+  bool optimize = true;
+  HeadlessScript script;
+  script.Run(BuildDetourScene)
+      .Click(MouseButton::left, 100, 100)
+      .Click(MouseButton::left, 350, 100)
+      .Click(MouseButton::left, 300, 250)
+      .Click(MouseButton::left, 500, 100)
+      .Press('V')
+      .Press('S')
+      .Click(MouseButton::left, 100, 100)
+      .Click(MouseButton::left, 500, 100)
+      .Run([&] {
+        route = RouteIds();
+        optimize = editorState.optimize;
+      })
+      .Press('V');  // only the flag: the route stays until the next search
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_FALSE(optimize);
+  EXPECT_EQ(route, (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(RouteIds(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(editorState.optimize);
+}
+
+TEST_F(ProgramCommands, EndpointClickWithNoWaypointsChangesNothing) {
+  HeadlessScript script;
+  script.Press('S').Click(MouseButton::left, 10, 10).Click(MouseButton::right, 10, 10);
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(editorState.endpointToggle, 0);
+  EXPECT_EQ(editorState.statusText[0], '\0');
+}
+
+TEST_F(ProgramCommands, SaveThenLoadTwice) {
+  std::vector<std::uint8_t> graphBytes, obstacleBytes;
+  std::vector<std::int32_t> idsAfterFirstLoad;
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 50)
+      .Click(MouseButton::left, 200, 50)
+      .Press('O')
+      .Click(MouseButton::left, 10, 300)
+      .Click(MouseButton::left, 20, 310)
+      .Press('W')
+      .Run([&] {
+        graphBytes = FileBytes("path.dat");
+        obstacleBytes = FileBytes("obs.dat");
+      })
+      .Press('E')
+      .Run([&] { idsAfterFirstLoad = WaypointIds(); })
+      .Press('E');
+  EXPECT_EQ(Run(std::move(script)), 0);
+
+  const std::vector<std::uint8_t> expectedGraph = {
+      2, 0, 0, 0,                                      // two waypoints
+      0, 0, 0, 0, 0, 0, 0xC8, 0x42, 0, 0, 0, 0, 0, 0, 0x48, 0x42,  // id 0 at (100, 0, 50)
+      1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0xC8, 0x42,        // one link to id 1, cost 100
+      1, 0, 0, 0, 0, 0, 0x48, 0x43, 0, 0, 0, 0, 0, 0, 0x48, 0x42,  // id 1 at (200, 0, 50)
+      1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC8, 0x42,        // one link to id 0, cost 100
+  };
+  const std::vector<std::uint8_t> expectedObstacles = {
+      1, 0, 0, 0, 10, 0, 0, 0, 0x2C, 1, 0, 0, 20, 0, 0, 0, 0x36, 1, 0, 0};
+  EXPECT_EQ(graphBytes, expectedGraph);
+  EXPECT_EQ(obstacleBytes, expectedObstacles);
+
+  EXPECT_EQ(idsAfterFirstLoad, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(WaypointIds(), (std::vector<std::int32_t>{4, 5}));
+  ASSERT_EQ(obstacleSet.items.size(), 3u);  // the original and the file's, twice
+  EXPECT_EQ(obstacleSet.items[2]->x2, 20.0f);
+  EXPECT_EQ(Links(*waypointGraph.items[0]), (std::vector<LinkView>{{5, 0, 100}}));
+  EXPECT_EQ(Links(*waypointGraph.items[1]), (std::vector<LinkView>{{4, 0, 100}}));
+}
+
+TEST_F(ProgramCommands, RemovingTheStartOrAStepOfTheRouteDropsThem) {
+  bool startGone = false, goalKept = false, routeEmptied = false;
+  std::vector<std::int32_t> routeBefore;
+  HeadlessScript script;
+  script.Run(BuildDetourScene)
+      .Click(MouseButton::left, 100, 100)
+      .Click(MouseButton::left, 350, 100)
+      .Click(MouseButton::left, 300, 250)
+      .Click(MouseButton::left, 500, 100)
+      .Press('S')
+      .Click(MouseButton::left, 100, 100)
+      .Click(MouseButton::left, 500, 100)
+      .Run([&] { routeBefore = RouteIds(); })
+      .Press('P')
+      .Click(MouseButton::right, 300, 250)  // C, a step of the route
+      .Run([&] {
+        routeEmptied = routeSearch.routeList.items.empty();
+        goalKept = routeSearch.goal == waypointGraph.items.back().get();
+      })
+      .Click(MouseButton::right, 100, 100)  // A, the start
+      .Run([&] { startGone = routeSearch.start == nullptr; })
+      .Press('S')
+      .Click(MouseButton::left, 350, 100);  // a new start; searches to the kept goal
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(routeBefore, (std::vector<std::int32_t>{0, 2, 3}));
+  EXPECT_TRUE(routeEmptied);
+  EXPECT_TRUE(goalKept);
+  EXPECT_TRUE(startGone);
+  EXPECT_EQ(RouteIds(), (std::vector<std::int32_t>{}));  // B cannot reach G without C
+}
+
+TEST_F(ProgramCommands, ADamagedGraphFileLeavesTheSceneAsItWas) {
+  WriteBytes("path.dat", {1, 0, 0, 0, 7, 0, 0});
+  WriteBytes("obs.dat", {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+  const Waypoint* first = nullptr;
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 100)
+      .Click(MouseButton::left, 200, 100)
+      .Run([&] { first = waypointGraph.items[0].get(); })
+      .Press('E');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  ASSERT_EQ(waypointGraph.items.size(), 2u);
+  EXPECT_EQ(waypointGraph.items[0].get(), first);
+  EXPECT_EQ(WaypointIds(), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_TRUE(obstacleSet.items.empty());
+  EXPECT_STREQ(editorState.statusText, "path.dat is damaged: nothing loaded");
+}
+
+TEST_F(ProgramCommands, AMissingGraphFileStillEmptiesTheGraphAndLoadsTheObstacles) {
+  WriteBytes("obs.dat", {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 100).Press('E');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_TRUE(waypointGraph.items.empty());
+  ASSERT_EQ(obstacleSet.items.size(), 1u);
+  EXPECT_EQ(obstacleSet.items[0]->y2, 4.0f);
+  EXPECT_EQ(editorState.statusText[0], '\0');
+}
+
+TEST_F(ProgramCommands, AFailedSaveIsShown) {
+  std::filesystem::create_directory("path.dat");  // a folder where the file should go
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 100).Press('W');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_NE(std::string(editorState.statusText).find("path.dat"), std::string::npos)
+      << editorState.statusText;
+  EXPECT_EQ(FileBytes("obs.dat"), (std::vector<std::uint8_t>{0, 0, 0, 0}));  // still tried
+}
+
+TEST_F(ProgramCommands, CtrlQEndsTheProgramButNotWhileACommandKeyIsHeld) {
+  HeadlessScript quit;
+  quit.KeyDown(VK_CONTROL).Press('Q').Run([] { ADD_FAILURE() << "still running after Ctrl+Q"; });
+  EXPECT_EQ(Run(std::move(quit)), 0);
+
+  ResetSceneObjects();
+  bool alive = false;
+  EditMode mode = EditMode::Points;
+  HeadlessScript held;
+  held.KeyDown('O')
+      .KeyDown(VK_CONTROL)
+      .KeyDown('Q')  // not translated while O's release is awaited: acts as O
+      .KeyUp('Q')
+      .KeyUp(VK_CONTROL)
+      .KeyUp('O')
+      .Run([&] {
+        alive = backend->Alive(0);
+        mode = editorState.mode;
+      });
+  EXPECT_EQ(Run(std::move(held)), 0);
+  EXPECT_TRUE(alive);
+  EXPECT_EQ(mode, EditMode::Obstacles);  // O three times
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramCommands, AQuitTakenWhileAKeyIsHeldEndsTheProgram) {
+  const MenuResource menu = EditorResources().menus.at(kMenuId);
+  const RECT file = MenuTitleRect(menu, 0);
+  const RECT popup = MenuPopupRect(menu, 0);
+  HeadlessScript script;
+  script.KeyDown('O')  // never released
+      .Click(MouseButton::left, ScriptPoint::Frame((file.left + file.right) / 2, file.top + 5))
+      .Click(MouseButton::left, ScriptPoint::Frame((popup.left + popup.right) / 2, popup.top + 8))
+      .Run([] { ADD_FAILURE() << "still running after Exit"; });
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(editorState.mode, EditMode::Obstacles);
+}
+
+TEST_F(ProgramCommands, RepeatsBeyondTheNestingBoundStillAct) {
+  const int repeats = kMaxNestedKeyWaits + 8;
+  bool optimize = false;
+  HeadlessScript script;
+  script.KeyDown('V', repeats).KeyUp('V').Run([&] { optimize = editorState.optimize; })
+      .Press('O');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(optimize, (repeats + 1) % 2 == 0);
+  EXPECT_EQ(editorState.mode, EditMode::Obstacles);  // keys still work after the release
+}
+
+}  // namespace

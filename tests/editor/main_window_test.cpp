@@ -1,0 +1,79 @@
+#include "editor/main_window.h"
+
+#include "editor/editor_resources.h"
+#include "platform/menu_bar.h"
+#include "program_test.h"
+
+namespace {
+
+using ProgramWindow = ProgramTest;
+
+// The centre of a rectangle in frame coordinates.
+ScriptPoint Centre(const RECT& r) {
+  return ScriptPoint::Frame((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(ProgramWindow, OpensTitledWithItsIconsAndAClientAreaOfAtLeast800By600) {
+  RECT client{};
+  HeadlessScript script;
+  script.Run([&] { GetClientRect(MainWindow(), &client); });
+  EXPECT_EQ(Run(std::move(script)), 0);  // the close request at the end ends the program
+  EXPECT_EQ(backend->Title(0), "Quorvane v.3");
+  EXPECT_TRUE(backend->HasIcon(0));
+  EXPECT_GE(client.right, 800);
+  EXPECT_GE(client.bottom, 600);
+}
+
+TEST_F(ProgramWindow, MenuExitEndsTheProgramWithZero) {
+  const MenuResource menu = EditorResources().menus.at(kMenuId);
+  const RECT file = MenuTitleRect(menu, 0);
+  const RECT popup = MenuPopupRect(menu, 0);
+  const RECT exitItem{popup.left + 1, popup.top + 1, popup.right - 1,
+                      popup.top + 1 + kMenuRowHeight};
+  HeadlessScript script;
+  script.Click(MouseButton::left, Centre(file))
+      .Click(MouseButton::left, Centre(exitItem))
+      .Run([] { ADD_FAILURE() << "still running after Exit"; });
+  EXPECT_EQ(Run(std::move(script)), 0);
+}
+
+TEST_F(ProgramWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
+  std::size_t surfaces = 0;
+  std::string title;
+  bool closed = false;
+  EditMode mode = EditMode::Points;
+  HeadlessScript script;
+  script.Press(VK_F1)
+      .Run([&] {
+        surfaces = backend->SurfaceCount();
+        title = backend->Title(surfaces - 1);
+      })
+      .Press('O')  // goes to the dialog, not to the editor
+      .Press(VK_RETURN)
+      .Run([&] {
+        closed = !backend->Alive(1);
+        mode = editorState.mode;
+      });
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(surfaces, 2u);
+  EXPECT_EQ(title, "About Quorvane");
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(mode, EditMode::Points);
+}
+
+TEST_F(ProgramWindow, AboutBoxEndsWithItsOwnIdAndIgnoresOtherCommands) {
+  struct Case {
+    WPARAM command;
+    INT_PTR handled;
+  };
+  // Without a dialog running, EndDialog on a null handle does nothing; the results are what
+  // the procedure returns.
+  EXPECT_EQ(AboutDialogProc(nullptr, WM_INITDIALOG, 0, 0), TRUE);
+  for (const Case& c : {Case{IDOK, TRUE}, Case{IDCANCEL, TRUE}, Case{3, FALSE},
+                        Case{MAKEWPARAM(IDOK, 1), TRUE}}) {
+    EXPECT_EQ(AboutDialogProc(nullptr, WM_COMMAND, c.command, 0), c.handled) << c.command;
+  }
+  EXPECT_EQ(AboutDialogProc(nullptr, WM_PAINT, 0, 0), FALSE);
+}
+
+}  // namespace
