@@ -4,6 +4,7 @@
 #include <cassert>
 #include <map>
 
+#include "files/damaged_file.h"
 #include "files/file_io.h"
 #include "files/little_endian.h"
 
@@ -12,15 +13,6 @@ namespace {
 constexpr std::int64_t kCountSize = 4;
 constexpr std::int64_t kHeaderSize = 20;  // file id, position, link count
 constexpr std::int64_t kLinkSize = 8;
-
-FileResult Damaged(const std::string& name, std::int64_t offset, const std::string& reason) {
-  return {FileStatus::Damaged, name + " is damaged: " + reason, offset};
-}
-
-std::string EndsInside(const std::string& what, std::int64_t size, std::int64_t expected) {
-  return "the file ends inside " + what + " (byte " + std::to_string(size) + " of " +
-         std::to_string(expected) + " expected)";
-}
 
 }  // namespace
 

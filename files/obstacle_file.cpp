@@ -1,5 +1,6 @@
 #include "files/obstacle_file.h"
 
+#include "files/damaged_file.h"
 #include "files/file_io.h"
 #include "files/little_endian.h"
 #include "scene/truncate.h"
@@ -8,15 +9,6 @@ namespace {
 
 constexpr std::int64_t kCountSize = 4;
 constexpr std::int64_t kRecordSize = 16;
-
-FileResult Damaged(const std::string& name, std::int64_t offset, const std::string& reason) {
-  return {FileStatus::Damaged, name + " is damaged: " + reason, offset};
-}
-
-std::string EndsInside(const std::string& what, std::int64_t size, std::int64_t expected) {
-  return "the file ends inside " + what + " (byte " + std::to_string(size) + " of " +
-         std::to_string(expected) + " expected)";
-}
 
 }  // namespace
 

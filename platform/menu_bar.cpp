@@ -19,17 +19,6 @@ LONG TextTop(LONG y, LONG rowHeight) { return y + (rowHeight - TextLineHeight())
 
 }  // namespace
 
-void FillPixels(Surface& target, RECT rect, std::uint32_t pixel) {
-  LONG left = std::max<LONG>(rect.left, 0);
-  LONG top = std::max<LONG>(rect.top, 0);
-  LONG right = std::min(rect.right, target.width);
-  LONG bottom = std::min(rect.bottom, target.height);
-  for (LONG y = top; y < bottom; ++y) {
-    auto row = target.pixels.begin() + static_cast<std::ptrdiff_t>(y) * target.width;
-    std::fill(row + left, row + std::max(left, right), pixel);
-  }
-}
-
 void OutlinePixels(Surface& target, RECT r, std::uint32_t pixel) {
   FillPixels(target, {r.left, r.top, r.right, r.top + 1}, pixel);
   FillPixels(target, {r.left, r.bottom - 1, r.right, r.bottom}, pixel);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/raster.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/types.h"
@@ -35,6 +36,8 @@ MenuHit HitMenu(const MenuResource& menu, int openPopup, POINT point);
 void DrawMenu(Surface& frame, const MenuResource& menu, int openPopup);
 
 // Fills rect (right and bottom edges left out) clipped to target.
-void FillPixels(Surface& target, RECT rect, std::uint32_t pixel);
+inline void FillPixels(Surface& target, RECT rect, std::uint32_t pixel) {
+  FillPixels(target, kNoClip, rect, pixel);
+}
 // A one-pixel outline just inside rect.
 void OutlinePixels(Surface& target, RECT rect, std::uint32_t pixel);
