@@ -2,11 +2,24 @@
 
 #include <limits>
 
+#include "scene/crossing.h"
 #include "scene/truncate.h"
 
 namespace {
 
-using Wide = __int128;
+// The waypoint's serial for its current truncated position, given anew when that position is
+// not the one the serial was given for.
+std::uint64_t RefreshSerial(Waypoint& w) {
+  SightMemo& memo = w.sightMemo;
+  const std::int32_t x = TruncateToInt32(w.position.x);
+  const std::int32_t z = TruncateToInt32(w.position.z);
+  if (memo.serial == 0 || memo.x != x || memo.z != z) {
+    memo.serial = NewSightSerial();
+    memo.x = x;
+    memo.z = z;
+  }
+  return memo.serial;
+}
 
 }  // namespace
 
@@ -47,76 +60,73 @@ void WaypointGraph::RemoveNearest(const Vec3& position) {
 
 bool WaypointGraph::BlocksSight(const Waypoint& from, const Waypoint& to,
                                 const Obstacle& obstacle) {
-  // Truncated int32 values; their differences reach 2^32 and their products 2^64, so the
-  // differences are formed in 64 bits and the products in 128.
-  const std::int64_t ax = TruncateToInt32(obstacle.x1);
-  const std::int64_t ay = TruncateToInt32(obstacle.y1);
-  const std::int64_t bx = TruncateToInt32(obstacle.x2);
-  const std::int64_t by = TruncateToInt32(obstacle.y2);
-  const std::int64_t wx = TruncateToInt32(from.position.x);
-  const std::int64_t wz = TruncateToInt32(from.position.z);
-  const std::int64_t ox = TruncateToInt32(to.position.x);
-  const std::int64_t oz = TruncateToInt32(to.position.z);
-
-  const Wide ex = bx - ax;
-  const Wide ey = by - ay;
-  const Wide rx = ox - wx;
-  const Wide rz = oz - wz;
-  const Wide qx = ax - wx;
-  const Wide qz = ay - wz;
-
-  const Wide d = ex * rz - ey * rx;
-  if (d == 0) return false;
-
-  const double inv = 1.0 / static_cast<double>(d);
-  const Wide sNum = qz * rx - qx * rz;
-  const Wide tNum = qz * ex - qx * ey;
-  const float s = static_cast<float>(static_cast<double>(sNum) * inv);
-  const float t = static_cast<float>(static_cast<double>(tNum) * inv);
-  return s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f;
+  return CrossingBlocks(TruncateToInt32(obstacle.x1), TruncateToInt32(obstacle.y1),
+                        TruncateToInt32(obstacle.x2), TruncateToInt32(obstacle.y2),
+                        TruncateToInt32(from.position.x), TruncateToInt32(from.position.z),
+                        TruncateToInt32(to.position.x), TruncateToInt32(to.position.z));
 }
 
 void WaypointGraph::RebuildLinks(Waypoint* w) {
+  index_.Sync(obstacles_);
+  Rebuild(w);
+}
+
+void WaypointGraph::Rebuild(Waypoint* w) {
   w->links.Clear();
+  SightMemo& memo = w->sightMemo;
+  const std::uint64_t self = RefreshSerial(*w);
+  // The last rebuild's answers hold while the obstacles and this waypoint's truncated position
+  // are those they were computed against; an answer about another waypoint holds while that
+  // waypoint keeps the serial it had then.
+  const bool reuse = memo.epoch == index_.Epoch() && memo.owner == self;
+  const std::uint64_t* last = memo.seen.data();
+  const std::size_t lastCount = reuse ? memo.seen.size() : 0;
+  std::size_t j = 0;
+
+  seen_.clear();
+  seen_.reserve(items.size());
   for (const auto& other : items) {
     Waypoint* o = other.get();
     if (o == w) continue;
-    bool visible = true;
-    for (const auto& obstacle : obstacles_.items) {
-      if (BlocksSight(*w, *o, *obstacle)) {
-        visible = false;
-        break;
-      }
+    const std::uint64_t serial = RefreshSerial(*o);
+    // The memo is in list order and serials ascend along the list as waypoints are added, so
+    // one forward pass pairs them; entries of removed waypoints are passed over.
+    while (j < lastCount && (last[j] & kSightSerialMask) < serial) ++j;
+    bool visible;
+    if (j < lastCount && (last[j] & kSightSerialMask) == serial) {
+      visible = (last[j] & kSightVisible) != 0;
+      ++j;
+    } else {
+      visible = !index_.Blocked(memo.x, memo.z, o->sightMemo.x, o->sightMemo.z);
     }
+    seen_.push_back(visible ? serial | kSightVisible : serial);
     if (!visible) continue;
     Link* link = w->links.Create();
     link->target = o;
     link->targetId = o->id;
     link->cost = static_cast<float>(Distance(w->position, o->position));
   }
+  memo.seen.swap(seen_);
+  memo.epoch = index_.Epoch();
+  memo.owner = self;
 }
 
 void WaypointGraph::UpdateLinks(std::int32_t id, bool added) {
   if (id == -1) {
-    for (const auto& w : items) RebuildLinks(w.get());
+    index_.Sync(obstacles_);
+    for (const auto& w : items) Rebuild(w.get());
     return;
   }
   if (added) {
     Waypoint* w = FindWaypoint(id);
     if (w == nullptr) return;
-    RebuildLinks(w);
-    for (const auto& link : w->links.items) RebuildLinks(link->target);
+    index_.Sync(obstacles_);
+    Rebuild(w);
+    for (const auto& link : w->links.items) Rebuild(link->target);
     return;
   }
   for (const auto& w : items) {
-    auto& links = w->links.items;
-    for (auto it = links.begin(); it != links.end();) {
-      if ((*it)->targetId == id) {
-        it = links.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    std::erase_if(w->links.items, [id](const auto& link) { return link->targetId == id; });
   }
 }
 

@@ -1,14 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "scene/numbered_list.h"
 #include "scene/obstacle_set.h"
+#include "scene/sight_index.h"
 #include "scene/vec3.h"
 #include "scene/waypoint.h"
 
 // The scene's waypoints, in ascending id order, with their visibility links. The obstacles
 // are read through the set given at construction, never changed.
+//
+// Rebuilds give exactly the links of testing every other waypoint against every obstacle, but
+// reach them faster: a grid over the obstacles limits each sight test to the obstacles near
+// the sight segment, and a waypoint rebuilt again with no obstacle changed since reuses the
+// answers of its last rebuild for the waypoints it tested then (in its own direction only),
+// testing just the ones added or moved since. Everything reused is checked against the live
+// obstacles and positions first, since both are public and anyone may change them.
 class WaypointGraph final : public NumberedList<Waypoint> {
  public:
   explicit WaypointGraph(const ObstacleSet& obstacles);
@@ -38,5 +47,11 @@ class WaypointGraph final : public NumberedList<Waypoint> {
   static bool BlocksSight(const Waypoint& from, const Waypoint& to, const Obstacle& obstacle);
 
  private:
+  // RebuildLinks once the index is synced with the obstacles.
+  void Rebuild(Waypoint* w);
+
   const ObstacleSet& obstacles_;
+  SightIndex index_;
+  // The memo being built by Rebuild; swapped with the waypoint's, so buffers are reused.
+  std::vector<std::uint64_t> seen_;
 };
