@@ -43,14 +43,14 @@ Obstacle InMargin(std::mt19937& random) {
   const int side = std::uniform_int_distribution<int>(0, 3)(random);
   Obstacle o;
   if (side < 2) {  // top or bottom band, a horizontal piece
-    const float z = side == 0 ? Pixel(random, 0, band) : Pixel(random, kSceneHeight - band,
-                                                                 kSceneHeight - 1);
+    const float z =
+        side == 0 ? Pixel(random, 0, band) : Pixel(random, kSceneHeight - band, kSceneHeight - 1);
     o.x1 = Pixel(random, 0, kSceneWidth - 30);
     o.x2 = o.x1 + Pixel(random, 5, 29);
     o.y1 = o.y2 = z;
   } else {  // left or right band, a vertical piece
-    const float x = side == 2 ? Pixel(random, 0, band) : Pixel(random, kSceneWidth - band,
-                                                                 kSceneWidth - 1);
+    const float x =
+        side == 2 ? Pixel(random, 0, band) : Pixel(random, kSceneWidth - band, kSceneWidth - 1);
     o.y1 = Pixel(random, 0, kSceneHeight - 30);
     o.y2 = o.y1 + Pixel(random, 5, 29);
     o.x1 = o.x2 = x;
@@ -87,10 +87,10 @@ ScenePlan PlanScene(const SceneSpec& spec) {
         plan.obstacles.push_back(InMargin(random));
         break;
       case SceneKind::Medium:
-        plan.obstacles.push_back(Segment(random, 10.0, 40.0));
+        plan.obstacles.push_back(Segment(random, 15.0, 60.0));
         break;
       case SceneKind::Dense:
-        plan.obstacles.push_back(Segment(random, 300.0, 900.0));
+        plan.obstacles.push_back(Segment(random, 80.0, 240.0));
         break;
     }
   }
@@ -113,8 +113,7 @@ void DrawObstacles(ObstacleSet& set, const ScenePlan& plan) {
   }
 }
 
-LinkHistory ComputeLinkHistory(const ObstacleSet& obstacles,
-                               const std::vector<Vec3>& positions) {
+LinkHistory ComputeLinkHistory(const ObstacleSet& obstacles, const std::vector<Vec3>& positions) {
   const std::size_t n = positions.size();
   // sees[j * n + i]: whether j sees i, from a graph holding every waypoint at once.
   std::vector<std::uint8_t> sees(n * n, 0);

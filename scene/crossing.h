@@ -8,8 +8,7 @@
 // included. Differences are formed in 64 bits and products in 128, so nothing overflows for
 // any int32 input.
 inline bool CrossingBlocks(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
-                           std::int64_t wx, std::int64_t wz, std::int64_t ox,
-                           std::int64_t oz) {
+                           std::int64_t wx, std::int64_t wz, std::int64_t ox, std::int64_t oz) {
   using Wide = __int128;
   const Wide ex = bx - ax;
   const Wide ey = by - ay;
@@ -34,9 +33,8 @@ inline bool CrossingBlocks(std::int64_t ax, std::int64_t ay, std::int64_t bx, st
 // CrossingBlocks' answer.
 inline constexpr std::int32_t kNearLimit = 1 << 20;
 
-inline bool CrossingBlocksNear(std::int64_t ax, std::int64_t ay, std::int64_t bx,
-                               std::int64_t by, std::int64_t wx, std::int64_t wz,
-                               std::int64_t ox, std::int64_t oz) {
+inline bool CrossingBlocksNear(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
+                               std::int64_t wx, std::int64_t wz, std::int64_t ox, std::int64_t oz) {
   const std::int64_t ex = bx - ax;
   const std::int64_t ey = by - ay;
   const std::int64_t rx = ox - wx;

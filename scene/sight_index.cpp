@@ -17,13 +17,19 @@ constexpr double kCellsPerObstacle = 4.0;
 constexpr double kSmallestCell = 8.0;
 constexpr std::int64_t kMostCellsPerAxis = 1024;
 
-// How far every walked shape reaches beyond its segment. A blocking answer puts the two
-// lines' exact crossing within 2^-23 of the segments' lengths beyond their ends (the rounding
-// of s and t to float); near coordinates keep that under 0.2, so the crossing lies in a cell
-// that both the obstacle's walk and the sight's walk visit.
+// How far every walked shape reaches beyond its segment. s and t are rounded to float, so a
+// blocking answer lets the lines' exact crossing lie past a segment's end by up to about 2^-24
+// of its length: under 0.2 for near coordinates. One unit of reach keeps that crossing in a
+// cell that both the obstacle's walk and the sight's walk visit, with room to spare.
 constexpr double kReach = 1.0;
 
 bool IsNear(std::int32_t v) { return v >= -kNearLimit && v <= kNearLimit; }
+
+// floor() for the grid's small values (well within int64), without a library call.
+std::int64_t Floor(double v) {
+  const auto t = static_cast<std::int64_t>(v);
+  return t - (v < static_cast<double>(t));
+}
 
 }  // namespace
 
@@ -62,6 +68,7 @@ void SightIndex::Rebuild() {
   }
   stamps_.assign(near_.size(), 0);
   stamp_ = 0;
+  lastBlocker_ = 0;
   cellStart_.clear();
   cellItems_.clear();
   columns_ = rows_ = 0;
@@ -82,8 +89,7 @@ void SightIndex::Rebuild() {
   maxZ += 2;
   const double width = static_cast<double>(maxX - minX);
   const double height = static_cast<double>(maxZ - minZ);
-  double cell = std::sqrt(width * height /
-                          (kCellsPerObstacle * static_cast<double>(near_.size())));
+  double cell = std::sqrt(width * height / (kCellsPerObstacle * static_cast<double>(near_.size())));
   cell = std::max({cell, kSmallestCell, width / kMostCellsPerAxis, height / kMostCellsPerAxis});
   cell = std::ceil(cell);
   originX_ = minX;
@@ -117,20 +123,26 @@ void SightIndex::Rebuild() {
 
 template <typename Visit>
 bool SightIndex::ForEachCell(double x0, double z0, double x1, double z1, Visit&& visit) const {
-  if (x0 > x1) {
+  // Walked from the first end on: a sight is most often blocked near where it starts, where
+  // obstacles cover the widest angle.
+  const bool backward = x0 > x1;
+  if (backward) {
     std::swap(x0, x1);
     std::swap(z0, z1);
   }
   const double ox = static_cast<double>(originX_);
   const double oz = static_cast<double>(originZ_);
-  std::int64_t c0 = static_cast<std::int64_t>(std::floor((x0 - kReach - ox) * inverseCellSize_));
-  std::int64_t c1 = static_cast<std::int64_t>(std::floor((x1 + kReach - ox) * inverseCellSize_));
+  std::int64_t c0 = Floor((x0 - kReach - ox) * inverseCellSize_);
+  std::int64_t c1 = Floor((x1 + kReach - ox) * inverseCellSize_);
   if (c1 < 0 || c0 >= columns_) return false;
   c0 = std::max<std::int64_t>(c0, 0);
   c1 = std::min<std::int64_t>(c1, columns_ - 1);
   const bool vertical = x1 == x0;
   const double slope = vertical ? 0.0 : (z1 - z0) / (x1 - x0);
-  for (std::int64_t c = c0; c <= c1; ++c) {
+  // Rows run the way the walk goes: down the column when z falls along it.
+  const bool down = backward ? z0 < z1 : z1 < z0;
+  for (std::int64_t k = 0; k <= c1 - c0; ++k) {
+    const std::int64_t c = backward ? c1 - k : c0 + k;
     // The part of the segment whose x lies within reach of this column.
     const double stripLo = ox + static_cast<double>(c) * cellSize_;
     const double a = std::max(stripLo - kReach, x0);
@@ -142,13 +154,14 @@ bool SightIndex::ForEachCell(double x0, double z0, double x1, double z1, Visit&&
     }
     const double lo = std::min(za, zb) - kReach;
     const double hi = std::max(za, zb) + kReach;
-    std::int64_t r0 = static_cast<std::int64_t>(std::floor((lo - oz) * inverseCellSize_));
-    std::int64_t r1 = static_cast<std::int64_t>(std::floor((hi - oz) * inverseCellSize_));
+    std::int64_t r0 = Floor((lo - oz) * inverseCellSize_);
+    std::int64_t r1 = Floor((hi - oz) * inverseCellSize_);
     if (r1 < 0 || r0 >= rows_) continue;
     r0 = std::max<std::int64_t>(r0, 0);
     r1 = std::min<std::int64_t>(r1, rows_ - 1);
-    for (std::int64_t r = r0; r <= r1; ++r) {
-      if (visit(c * rows_ + r)) return true;
+    const std::int64_t column = c * rows_;
+    for (std::int64_t r = 0; r <= r1 - r0; ++r) {
+      if (visit(column + (down ? r1 - r : r0 + r))) return true;
     }
   }
   return false;
@@ -176,6 +189,13 @@ bool SightIndex::Blocked(std::int32_t wx, std::int32_t wz, std::int32_t ox, std:
     std::fill(stamps_.begin(), stamps_.end(), 0);
     stamp_ = 1;
   }
+  // The obstacle that blocked the last sight first: sights tested in a row mostly share their
+  // first end, and an obstacle near it blocks many of them.
+  if (lastBlocker_ < near_.size()) {
+    const Ends& e = near_[lastBlocker_];
+    stamps_[lastBlocker_] = stamp_;
+    if (CrossingBlocksNear(e.ax, e.ay, e.bx, e.by, wx, wz, ox, oz)) return true;
+  }
   return ForEachCell(wx, wz, ox, oz, [&](std::int64_t c) {
     const std::uint32_t end = cellStart_[static_cast<std::size_t>(c) + 1];
     for (std::uint32_t k = cellStart_[static_cast<std::size_t>(c)]; k < end; ++k) {
@@ -183,7 +203,10 @@ bool SightIndex::Blocked(std::int32_t wx, std::int32_t wz, std::int32_t ox, std:
       if (stamps_[i] == stamp_) continue;
       stamps_[i] = stamp_;
       const Ends& e = near_[i];
-      if (CrossingBlocksNear(e.ax, e.ay, e.bx, e.by, wx, wz, ox, oz)) return true;
+      if (CrossingBlocksNear(e.ax, e.ay, e.bx, e.by, wx, wz, ox, oz)) {
+        lastBlocker_ = i;
+        return true;
+      }
     }
     return false;
   });

@@ -55,4 +55,6 @@ class SightIndex {
   // Marks the obstacles already tested for the current sight segment.
   std::vector<std::uint32_t> stamps_;
   std::uint32_t stamp_ = 0;
+  // The near obstacle that blocked the last blocked sight, or past the end of near_.
+  std::size_t lastBlocker_ = 0;
 };

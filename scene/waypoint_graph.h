@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "scene/numbered_list.h"
@@ -47,11 +48,35 @@ class WaypointGraph final : public NumberedList<Waypoint> {
   static bool BlocksSight(const Waypoint& from, const Waypoint& to, const Obstacle& obstacle);
 
  private:
-  // RebuildLinks once the index is synced with the obstacles.
+  // Syncs the obstacle index and the roster with the live scene; once per operation, since
+  // nothing else runs while the operation does.
+  void Prepare();
+  // RebuildLinks once prepared.
   void Rebuild(Waypoint* w);
 
   const ObstacleSet& obstacles_;
   SightIndex index_;
+
+  // Every waypoint the graph has prepared, in list order: new ones are appended, and an entry
+  // whose waypoint is no longer found in its place in the list is marked gone for good (its
+  // waypoint may be destroyed; a gone entry is never read). So the present entries are
+  // exactly items, in order, with their serials, ids and truncated positions, and a memo that
+  // tested the entries below some index has tested every present waypoint there.
+  struct Roster {
+    std::uint64_t id = 0;
+    std::vector<Waypoint*> waypoints;
+    std::vector<std::uint64_t> serials;
+    std::vector<std::int32_t> ids;
+    std::vector<std::int32_t> xs;
+    std::vector<std::int32_t> zs;
+    std::vector<std::uint8_t> present;
+    std::size_t gone = 0;
+  };
+  Roster roster_;
+
   // The memo being built by Rebuild; swapped with the waypoint's, so buffers are reused.
-  std::vector<std::uint64_t> seen_;
+  std::vector<std::uint32_t> visible_;
+  std::vector<float> costs_;
+  // The links of the waypoint being rebuilt, reused for its new links.
+  std::vector<std::unique_ptr<Link>> spareLinks_;
 };

@@ -132,13 +132,13 @@ TEST(SightIndex, ObstaclesAndSightsBeyondTheGridsRange) {
   index.Sync(set);
   const std::int32_t big = 2000000000;
   const std::int32_t cases[][4] = {
-      {0, -100, 0, 100},                      // near, across the small one
-      {0, 0, 4000000, 0},                     // near to far, across the far wall
-      {-big, 0, big, 1},                      // far to far, across everything
-      {kNearLimit, 0, kNearLimit + 2, 0},     // over the obstacle just past the edge
-      {kNearLimit, 0, kNearLimit, 10},        // beside it
+      {0, -100, 0, 100},                   // near, across the small one
+      {0, 0, 4000000, 0},                  // near to far, across the far wall
+      {-big, 0, big, 1},                   // far to far, across everything
+      {kNearLimit, 0, kNearLimit + 2, 0},  // over the obstacle just past the edge
+      {kNearLimit, 0, kNearLimit, 10},     // beside it
       {-kNearLimit, -kNearLimit, kNearLimit, kNearLimit},
-      {5, 5, 5, 5},                           // the same point
+      {5, 5, 5, 5},  // the same point
   };
   for (const auto& c : cases) {
     EXPECT_EQ(index.Blocked(c[0], c[1], c[2], c[3]), BlockedByAny(set, c[0], c[1], c[2], c[3]))

@@ -42,15 +42,16 @@ template <typename A, typename B>
     const Waypoint& wb = *b.items[i];
     std::ostringstream where;
     where << "waypoint " << i << " (id " << wa.id << ")";
-    if (wa.id != wb.id || std::bit_cast<std::uint32_t>(wa.position.x) !=
-                              std::bit_cast<std::uint32_t>(wb.position.x) ||
+    if (wa.id != wb.id ||
+        std::bit_cast<std::uint32_t>(wa.position.x) !=
+            std::bit_cast<std::uint32_t>(wb.position.x) ||
         std::bit_cast<std::uint32_t>(wa.position.z) !=
             std::bit_cast<std::uint32_t>(wb.position.z)) {
       return ::testing::AssertionFailure() << where.str() << ": record differs";
     }
     if (wa.links.nextId != wb.links.nextId) {
-      return ::testing::AssertionFailure() << where.str() << ": links.nextId "
-                                           << wa.links.nextId << " vs " << wb.links.nextId;
+      return ::testing::AssertionFailure()
+             << where.str() << ": links.nextId " << wa.links.nextId << " vs " << wb.links.nextId;
     }
     if (wa.links.items.size() != wb.links.items.size()) {
       return ::testing::AssertionFailure() << where.str() << ": " << wa.links.items.size()
@@ -65,9 +66,8 @@ template <typename A, typename B>
       if (la.id != lb.id || la.targetId != lb.targetId || !sameTarget ||
           std::bit_cast<std::uint32_t>(la.cost) != std::bit_cast<std::uint32_t>(lb.cost)) {
         return ::testing::AssertionFailure()
-               << where.str() << ", link " << k << ": id " << la.id << "/" << lb.id
-               << ", target " << la.targetId << "/" << lb.targetId << ", cost " << la.cost
-               << "/" << lb.cost;
+               << where.str() << ", link " << k << ": id " << la.id << "/" << lb.id << ", target "
+               << la.targetId << "/" << lb.targetId << ", cost " << la.cost << "/" << lb.cost;
       }
     }
   }
@@ -128,9 +128,9 @@ class Palette {
 
   float Coordinate() {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    static constexpr float far[] = {-1.0f,     20000.0f,   -16385.0f, 1048576.0f, -1048576.0f,
-                                    1048577.0f, -1048577.0f, 3.0e6f,  -1.0e9f,    1.0e9f,
-                                    3.0e9f,    -3.0e9f,    inf,      -inf};
+    static constexpr float far[] = {-1.0f,      20000.0f,    -16385.0f, 1048576.0f, -1048576.0f,
+                                    1048577.0f, -1048577.0f, 3.0e6f,    -1.0e9f,    1.0e9f,
+                                    3.0e9f,     -3.0e9f,     inf,       -inf};
     switch (Pick(20)) {
       case 0:
         return far[Pick(std::size(far))];
@@ -144,7 +144,9 @@ class Palette {
     }
   }
   Vec3 Position() { return {Coordinate(), Pick(8) == 0 ? 5.0f : 0.0f, Coordinate()}; }
-  std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::size_t Pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
 
  private:
   float Fraction() {
@@ -358,8 +360,8 @@ TEST(WaypointGraphEquivalence, ObstacleChangesReachTheNextRebuild) {
       {"nothing", [](ObstacleSet&) {}, false},
       {"RemoveLast", [](ObstacleSet& s) { s.RemoveLast(); }, true},
       {"Clear", [](ObstacleSet& s) { s.Clear(); }, true},
-      {"the blocking one moved off by a field write",
-       [](ObstacleSet& s) { s.items[1]->y1 = 5; }, true},
+      {"the blocking one moved off by a field write", [](ObstacleSet& s) { s.items[1]->y1 = 5; },
+       true},
       {"the blocking one's end moved by a fraction only",
        [](ObstacleSet& s) { s.items[1]->y1 = -9.75f; }, false},
       {"both removed, then one drawn across with PlaceSegmentPoint",
@@ -438,6 +440,32 @@ TEST(WaypointGraphEquivalence, LoadedAndReusedIdsGiveNoAnswersToReuse) {
   EXPECT_EQ(Targets(*t.fast.items[1]), (Ids{0}));  // not rebuilt: as stored
   t.Click({100, 0, 100});
   EXPECT_EQ(Targets(*t.fast.items[1]), (Ids{2, 3}));
+  EXPECT_TRUE(SameGraph(t.reference, t.fast));
+}
+
+TEST(WaypointGraphEquivalence, WaypointsThatOutliveManyRemovalsStayRight) {
+  // The graph renumbers what it keeps about the list once many waypoints have gone; what the
+  // survivors kept from before must not be read against the new numbering.
+  Twins t;
+  t.AddObstacle(55, -5, 55, 200);
+  auto at = [](int i) {
+    return Vec3{static_cast<float>(10 * (i % 15)), 0, static_cast<float>(10 * (i / 15))};
+  };
+  for (int i = 0; i < 150; ++i) t.Click(at(i));
+  for (int i = 5; i < 150; ++i) {
+    t.reference.RemoveNearest(at(i));
+    t.fast.RemoveNearest(at(i));
+  }
+  ASSERT_EQ(t.fast.items.size(), 5u);
+  t.reference.RebuildLinks(t.reference.items[0].get());
+  t.fast.RebuildLinks(t.fast.items[0].get());
+  for (int i = 0; i < 150; ++i) {
+    const Vec3 p{static_cast<float>(300 + i), 0, static_cast<float>(7 * i)};
+    t.reference.Create()->position = p;
+    t.fast.Create()->position = p;
+  }
+  t.reference.RebuildLinks(t.reference.items[1].get());
+  t.fast.RebuildLinks(t.fast.items[1].get());
   EXPECT_TRUE(SameGraph(t.reference, t.fast));
 }
 
