@@ -3,11 +3,14 @@
 //
 // A click changes the scene, so every measured operation gets a scene of its own, built before
 // the timed region: each repetition is one operation on a fresh copy, timed by hand (manual
-// time) around that operation alone, and the report's median is over repetitions. A copy per
-// repetition, rather than undoing a click, keeps each click honest: an undo would leave every
-// waypoint the click rebuilt with fresher reusable answers than a scene placed one by one has.
-// The fast path's copies are built by replaying the waypoints' last rebuilds, so what they
-// keep to reuse is what placing the waypoints one by one would have left.
+// time, so no PauseTiming inside the loop) around that operation alone, and the report's
+// median is over repetitions. A copy per repetition, rather than undoing a click, keeps each
+// click honest: an undo would leave every waypoint the click rebuilt with fresher reusable
+// answers than a scene placed one by one has. The fast path's copies are built by replaying
+// the waypoints' last rebuilds, so what they keep to reuse is what placing the waypoints one
+// by one would have left; the reference's copies hold the same links. A copy is built just
+// before its operation, so the scene is warm in the caches, much as a repaint (which reads
+// every waypoint and link) leaves it before the next click.
 
 #include <benchmark/benchmark.h>
 
