@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
       }
       report = nlohmann::json::parse(in);
     } catch (const std::exception& e) {
-      std::cerr << "bench_table: " << argv[a] << " is not a benchmark report: " << e.what()
-                << "\n";
+      std::cerr << "bench_table: " << argv[a] << " is not a benchmark report: " << e.what() << "\n";
       return 1;
     }
     const auto context = report.value("context", nlohmann::json::object());

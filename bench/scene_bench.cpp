@@ -27,9 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A scene made once and shared by every benchmark of its spec; only the latest is kept.
+// A scene made once and shared by every benchmark of its setup; only the latest is kept.
 struct Prepared {
-  SceneSpec spec;
+  SceneSetup setup;
   ScenePlan plan;
   ObstacleSet obstacles;
   LinkHistory history;
@@ -39,21 +39,21 @@ struct Prepared {
   std::vector<Vec3> clicks;
 };
 
-Prepared& Scene(const SceneSpec& spec) {
+Prepared& Scene(const SceneSetup& setup) {
   static std::unique_ptr<Prepared> current;
-  if (current && current->spec.Name() == spec.Name() && current->spec.seed == spec.seed) {
+  if (current && current->setup.Name() == setup.Name() && current->setup.seed == setup.seed) {
     return *current;
   }
   current.reset();
   current = std::make_unique<Prepared>();
   Prepared& p = *current;
-  p.spec = spec;
-  p.plan = PlanScene(spec);
+  p.setup = setup;
+  p.plan = PlanScene(setup);
   DrawObstacles(p.obstacles, p.plan);
   p.history = ComputeLinkHistory(p.obstacles, p.plan.waypoints);
   p.master = std::make_unique<WaypointGraph>(p.obstacles);
   PlaceByReplay(*p.master, p.plan.waypoints, p.history);
-  p.clicks = ClickPositions(spec, 64);
+  p.clicks = ClickPositions(setup, 64);
   return p;
 }
 
@@ -86,16 +86,16 @@ struct Counter {
   std::size_t next = 0;
 };
 
-void ClickReference(benchmark::State& state, const SceneSpec& spec, Counter& counter) {
-  Prepared& p = Scene(spec);
+void ClickReference(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
   ReferenceWaypointGraph graph{p.obstacles};
   CopyScene(*p.master, graph);
   const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
   TimeOnce(state, [&] { graph.RebuildLinks(graph.AddWaypoint(at)); });
 }
 
-void ClickFast(benchmark::State& state, const SceneSpec& spec, Counter& counter) {
-  Prepared& p = Scene(spec);
+void ClickFast(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
   WaypointGraph graph{p.obstacles};
   PlaceByReplay(graph, p.plan.waypoints, p.history);
   const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
@@ -104,8 +104,8 @@ void ClickFast(benchmark::State& state, const SceneSpec& spec, Counter& counter)
 
 // What the click renews in an open scene, where the new waypoint sees every other one: its own
 // links, every other waypoint's in list order, then its own again.
-void ClickFloor(benchmark::State& state, const SceneSpec& spec, Counter& counter) {
-  Prepared& p = Scene(spec);
+void ClickFloor(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
   WaypointGraph graph{p.obstacles};
   CopyScene(*p.master, graph);
   Waypoint* added = graph.Create();
@@ -120,23 +120,23 @@ void ClickFloor(benchmark::State& state, const SceneSpec& spec, Counter& counter
 }
 
 template <typename Graph>
-void Remove(benchmark::State& state, const SceneSpec& spec, Counter& counter) {
-  Prepared& p = Scene(spec);
+void Remove(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
   Graph graph{p.obstacles};
   CopyScene(*p.master, graph);
   const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
   TimeOnce(state, [&] { graph.RemoveNearest(at); });
 }
 
-using Body = void (*)(benchmark::State&, const SceneSpec&, Counter&);
+using Body = void (*)(benchmark::State&, const SceneSetup&, Counter&);
 
 // Registers "<operation>/<scene>/<variant>"; the table pairs the variants of one case.
-void Register(const std::string& operation, const SceneSpec& spec, const char* variant, Body body,
+void Register(const std::string& operation, const SceneSetup& setup, const char* variant, Body body,
               int repetitions) {
   auto counter = std::make_shared<Counter>();
   benchmark::RegisterBenchmark(
-      (operation + "/" + spec.Name() + "/" + variant).c_str(),
-      [spec, counter, body](benchmark::State& state) { body(state, spec, *counter); })
+      (operation + "/" + setup.Name() + "/" + variant).c_str(),
+      [setup, counter, body](benchmark::State& state) { body(state, setup, *counter); })
       ->Iterations(1)
       ->Repetitions(repetitions)
       ->UseManualTime()
@@ -155,8 +155,8 @@ void RegisterAll() {
       "waypoint it sees, then its own again) with new ids and no visibility test at all, each "
       "link destroyed and allocated anew; for open scenes, where the new waypoint sees every "
       "other one.");
-  benchmark::AddCustomContext("legend.remove",
-                              "`remove`: `RemoveNearest` at a random point of the waypoints' area.");
+  benchmark::AddCustomContext(
+      "legend.remove", "`remove`: `RemoveNearest` at a random point of the waypoints' area.");
   benchmark::AddCustomContext(
       "legend.scene",
       "Scenes (`kind/W<waypoints>/O<obstacles>`), in a 1920 x 1080 window, obstacles drawn "
@@ -169,14 +169,14 @@ void RegisterAll() {
   for (SceneKind kind : {SceneKind::Open, SceneKind::Medium, SceneKind::Dense}) {
     for (int w : {100, 300, 1000}) {
       for (int o : {30, 300}) {
-        const SceneSpec spec{kind, w, o, 1};
+        const SceneSetup setup{kind, w, o, 1};
         // The reference's big cases take seconds a click.
         const int reference = w >= 1000 ? 5 : w >= 300 ? 9 : 15;
-        Register("click", spec, "reference", ClickReference, reference);
-        Register("click", spec, "fast", ClickFast, kFast);
-        if (kind == SceneKind::Open) Register("click", spec, "floor", ClickFloor, kFast);
-        Register("remove", spec, "reference", Remove<ReferenceWaypointGraph>, reference);
-        Register("remove", spec, "fast", Remove<WaypointGraph>, kFast);
+        Register("click", setup, "reference", ClickReference, reference);
+        Register("click", setup, "fast", ClickFast, kFast);
+        if (kind == SceneKind::Open) Register("click", setup, "floor", ClickFloor, kFast);
+        Register("remove", setup, "reference", Remove<ReferenceWaypointGraph>, reference);
+        Register("remove", setup, "fast", Remove<WaypointGraph>, kFast);
       }
     }
   }

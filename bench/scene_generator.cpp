@@ -72,17 +72,17 @@ const char* SceneKindName(SceneKind kind) {
   return "?";
 }
 
-std::string SceneSpec::Name() const {
+std::string SceneSetup::Name() const {
   return std::string(SceneKindName(kind)) + "/W" + std::to_string(waypoints) + "/O" +
          std::to_string(obstacles);
 }
 
-ScenePlan PlanScene(const SceneSpec& spec) {
-  std::mt19937 random(spec.seed * 7919u + static_cast<std::uint32_t>(spec.kind) * 104729u +
-                      static_cast<std::uint32_t>(spec.obstacles));
+ScenePlan PlanScene(const SceneSetup& setup) {
+  std::mt19937 random(setup.seed * 7919u + static_cast<std::uint32_t>(setup.kind) * 104729u +
+                      static_cast<std::uint32_t>(setup.obstacles));
   ScenePlan plan;
-  for (int i = 0; i < spec.obstacles; ++i) {
-    switch (spec.kind) {
+  for (int i = 0; i < setup.obstacles; ++i) {
+    switch (setup.kind) {
       case SceneKind::Open:
         plan.obstacles.push_back(InMargin(random));
         break;
@@ -94,13 +94,13 @@ ScenePlan PlanScene(const SceneSpec& spec) {
         break;
     }
   }
-  std::mt19937 places(spec.seed * 31u + 17u);
-  for (int i = 0; i < spec.waypoints; ++i) plan.waypoints.push_back(InArea(places));
+  std::mt19937 places(setup.seed * 31u + 17u);
+  for (int i = 0; i < setup.waypoints; ++i) plan.waypoints.push_back(InArea(places));
   return plan;
 }
 
-std::vector<Vec3> ClickPositions(const SceneSpec& spec, std::size_t count) {
-  std::mt19937 random(spec.seed * 131u + static_cast<std::uint32_t>(spec.waypoints) + 5u);
+std::vector<Vec3> ClickPositions(const SceneSetup& setup, std::size_t count) {
+  std::mt19937 random(setup.seed * 131u + static_cast<std::uint32_t>(setup.waypoints) + 5u);
   std::vector<Vec3> positions;
   for (std::size_t i = 0; i < count; ++i) positions.push_back(InArea(random));
   return positions;

@@ -27,7 +27,7 @@ enum class SceneKind {
 
 const char* SceneKindName(SceneKind kind);
 
-struct SceneSpec {
+struct SceneSetup {
   SceneKind kind = SceneKind::Open;
   int waypoints = 0;
   int obstacles = 0;
@@ -50,11 +50,11 @@ struct ScenePlan {
   std::vector<Vec3> waypoints;
 };
 
-ScenePlan PlanScene(const SceneSpec& spec);
+ScenePlan PlanScene(const SceneSetup& setup);
 
-// Further click positions in the waypoints' area, the same for every call with the same spec
+// Further click positions in the waypoints' area, the same for every call with the same setup
 // and count.
-std::vector<Vec3> ClickPositions(const SceneSpec& spec, std::size_t count);
+std::vector<Vec3> ClickPositions(const SceneSetup& setup, std::size_t count);
 
 // Draws the plan's obstacles with two PlaceSegmentPoint clicks each.
 void DrawObstacles(ObstacleSet& set, const ScenePlan& plan);

@@ -471,8 +471,8 @@ TEST(WaypointGraphEquivalence, WaypointsThatOutliveManyRemovalsStayRight) {
 
 TEST(SceneGenerator, ReplayGivesTheLinksOfPlacingOneByOne) {
   for (SceneKind kind : {SceneKind::Open, SceneKind::Medium, SceneKind::Dense}) {
-    const SceneSpec spec{kind, 60, 30, 3};
-    const ScenePlan plan = PlanScene(spec);
+    const SceneSetup setup{kind, 60, 30, 3};
+    const ScenePlan plan = PlanScene(setup);
     ObstacleSet obstacles;
     DrawObstacles(obstacles, plan);
     ASSERT_EQ(obstacles.items.size(), plan.obstacles.size());
@@ -483,26 +483,26 @@ TEST(SceneGenerator, ReplayGivesTheLinksOfPlacingOneByOne) {
 
     ReferenceWaypointGraph replayed{obstacles};
     PlaceByReplay(replayed, plan.waypoints, history);
-    EXPECT_TRUE(SameGraph(oneByOne, replayed)) << spec.Name();
+    EXPECT_TRUE(SameGraph(oneByOne, replayed)) << setup.Name();
 
     WaypointGraph fastReplayed{obstacles};
     PlaceByReplay(fastReplayed, plan.waypoints, history);
-    EXPECT_TRUE(SameGraph(oneByOne, fastReplayed)) << spec.Name();
+    EXPECT_TRUE(SameGraph(oneByOne, fastReplayed)) << setup.Name();
 
     WaypointGraph fastOneByOne{obstacles};
     PlaceOneByOne(fastOneByOne, plan.waypoints);
-    EXPECT_TRUE(SameGraph(oneByOne, fastOneByOne)) << spec.Name();
+    EXPECT_TRUE(SameGraph(oneByOne, fastOneByOne)) << setup.Name();
 
     WaypointGraph copied{obstacles};
     CopyScene(oneByOne, copied);
-    EXPECT_TRUE(SameGraph(oneByOne, copied)) << spec.Name();
+    EXPECT_TRUE(SameGraph(oneByOne, copied)) << setup.Name();
 
     // Clicks after a replay: what the replay left to reuse is what one by one leaves.
-    for (const Vec3& p : ClickPositions(spec, 5)) {
+    for (const Vec3& p : ClickPositions(setup, 5)) {
       oneByOne.RebuildLinks(oneByOne.AddWaypoint(p));
       fastReplayed.RebuildLinks(fastReplayed.AddWaypoint(p));
     }
-    EXPECT_TRUE(SameGraph(oneByOne, fastReplayed)) << spec.Name();
+    EXPECT_TRUE(SameGraph(oneByOne, fastReplayed)) << setup.Name();
 
     if (kind == SceneKind::Open) {
       for (const auto& w : oneByOne.items) {
