@@ -1,12 +1,31 @@
 #include "scene/waypoint_graph.h"
 
+#include <array>
+#include <bit>
 #include <limits>
 
+#include "scene/crossing.h"
 #include "scene/truncate.h"
 
 namespace {
 
-using Wide = __int128;
+// The waypoint's serial for its current position, given anew when the position is not, bit
+// for bit, the one the serial was given for.
+std::uint64_t RefreshSerial(Waypoint& w) {
+  SightMemo& memo = w.sightMemo;
+  const auto bits = [](const Vec3& v) {
+    return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x),
+                                        std::bit_cast<std::uint32_t>(v.y),
+                                        std::bit_cast<std::uint32_t>(v.z)};
+  };
+  if (memo.serial == 0 || bits(memo.position) != bits(w.position)) {
+    memo.serial = NewSightSerial();
+    memo.position = w.position;
+    memo.x = TruncateToInt32(w.position.x);
+    memo.z = TruncateToInt32(w.position.z);
+  }
+  return memo.serial;
+}
 
 }  // namespace
 
@@ -47,76 +66,144 @@ void WaypointGraph::RemoveNearest(const Vec3& position) {
 
 bool WaypointGraph::BlocksSight(const Waypoint& from, const Waypoint& to,
                                 const Obstacle& obstacle) {
-  // Truncated int32 values; their differences reach 2^32 and their products 2^64, so the
-  // differences are formed in 64 bits and the products in 128.
-  const std::int64_t ax = TruncateToInt32(obstacle.x1);
-  const std::int64_t ay = TruncateToInt32(obstacle.y1);
-  const std::int64_t bx = TruncateToInt32(obstacle.x2);
-  const std::int64_t by = TruncateToInt32(obstacle.y2);
-  const std::int64_t wx = TruncateToInt32(from.position.x);
-  const std::int64_t wz = TruncateToInt32(from.position.z);
-  const std::int64_t ox = TruncateToInt32(to.position.x);
-  const std::int64_t oz = TruncateToInt32(to.position.z);
-
-  const Wide ex = bx - ax;
-  const Wide ey = by - ay;
-  const Wide rx = ox - wx;
-  const Wide rz = oz - wz;
-  const Wide qx = ax - wx;
-  const Wide qz = ay - wz;
-
-  const Wide d = ex * rz - ey * rx;
-  if (d == 0) return false;
-
-  const double inv = 1.0 / static_cast<double>(d);
-  const Wide sNum = qz * rx - qx * rz;
-  const Wide tNum = qz * ex - qx * ey;
-  const float s = static_cast<float>(static_cast<double>(sNum) * inv);
-  const float t = static_cast<float>(static_cast<double>(tNum) * inv);
-  return s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f;
+  return CrossingBlocks(TruncateToInt32(obstacle.x1), TruncateToInt32(obstacle.y1),
+                        TruncateToInt32(obstacle.x2), TruncateToInt32(obstacle.y2),
+                        TruncateToInt32(from.position.x), TruncateToInt32(from.position.z),
+                        TruncateToInt32(to.position.x), TruncateToInt32(to.position.z));
 }
 
 void WaypointGraph::RebuildLinks(Waypoint* w) {
-  w->links.Clear();
-  for (const auto& other : items) {
-    Waypoint* o = other.get();
-    if (o == w) continue;
-    bool visible = true;
-    for (const auto& obstacle : obstacles_.items) {
-      if (BlocksSight(*w, *o, *obstacle)) {
-        visible = false;
-        break;
-      }
-    }
-    if (!visible) continue;
-    Link* link = w->links.Create();
-    link->target = o;
-    link->targetId = o->id;
-    link->cost = static_cast<float>(Distance(w->position, o->position));
+  Prepare();
+  Rebuild(w);
+}
+
+void WaypointGraph::Prepare() {
+  index_.Sync(obstacles_);
+  Roster& r = roster_;
+  auto append = [&r](Waypoint& o, std::uint64_t serial) {
+    r.waypoints.push_back(&o);
+    r.serials.push_back(serial);
+    r.ids.push_back(o.id);
+    r.xs.push_back(o.sightMemo.x);
+    r.zs.push_back(o.sightMemo.z);
+    r.present.push_back(1);
+  };
+  // Entries are gone for good once their waypoint is not found where the list has it; too
+  // many gone ones start a new roster, which no memo knows.
+  if (r.id == 0 || r.gone > r.waypoints.size() / 2 + 64) {
+    r = Roster{};
+    r.id = NewSightSerial();
   }
+  // Pair the list with the present entries in order, an entry matching only the same waypoint
+  // with the same serial (so a destroyed waypoint's entry is never taken for a new one at the
+  // same address); entries passed over are gone, and a waypoint with no entry left to match
+  // is appended, as is every one after it.
+  const std::size_t count = r.waypoints.size();
+  std::size_t k = 0;
+  for (const auto& item : items) {
+    Waypoint& o = *item;
+    const std::uint64_t serial = RefreshSerial(o);
+    while (k < count && !(r.present[k] && r.waypoints[k] == &o && r.serials[k] == serial)) {
+      if (r.present[k]) {
+        r.present[k] = 0;
+        ++r.gone;
+      }
+      ++k;
+    }
+    if (k < count) {
+      r.ids[k] = o.id;
+      ++k;
+    } else {
+      append(o, serial);
+    }
+  }
+  for (; k < count; ++k) {
+    if (r.present[k]) {
+      r.present[k] = 0;
+      ++r.gone;
+    }
+  }
+}
+
+void WaypointGraph::Rebuild(Waypoint* w) {
+  // The old links are destroyed and new ones made with the next ids, as Create makes them; the
+  // old allocations are reused for the new links (nothing outside holds a link across a
+  // rebuild), and only the ones left over are freed.
+  spareLinks_.clear();
+  for (auto& link : w->links.items) spareLinks_.push_back(std::move(link));
+  w->links.items.clear();
+  std::size_t spare = 0;
+  const Roster& r = roster_;
+  visible_.clear();
+  costs_.clear();
+  auto link = [&](std::uint32_t k, float cost) {
+    LinkList& list = w->links;
+    Link* l;
+    if (spare < spareLinks_.size()) {
+      std::unique_ptr<Link>& element = spareLinks_[spare++];
+      element->id = list.nextId;
+      list.nextId = static_cast<std::int32_t>(static_cast<std::uint32_t>(list.nextId) + 1u);
+      list.items.push_back(std::move(element));
+      l = list.items.back().get();
+    } else {
+      l = list.Create();
+    }
+    l->target = r.waypoints[k];
+    l->targetId = r.ids[k];
+    l->cost = cost;
+    visible_.push_back(k);
+    costs_.push_back(cost);
+  };
+
+  SightMemo& memo = w->sightMemo;
+  const std::uint64_t self = RefreshSerial(*w);
+  // The last rebuild's answers hold while the obstacles, this waypoint's position and the
+  // roster are those they were computed against; an entry it tested that is still present is
+  // the same waypoint at the same position, so its visibility and link cost hold too.
+  const std::size_t count = r.waypoints.size();
+  const bool reuse = memo.epoch == index_.Epoch() && memo.owner == self && memo.roster == r.id &&
+                     memo.tested <= count;
+  std::size_t from = 0;
+  if (reuse) {
+    for (std::size_t q = 0; q < memo.visible.size(); ++q) {
+      const std::uint32_t k = memo.visible[q];
+      if (r.present[k]) link(k, memo.costs[q]);
+    }
+    from = memo.tested;
+  }
+  // The rest in roster order, which is the list's order; w itself is skipped (the same
+  // waypoint, not the same id).
+  for (std::size_t k = from; k < count; ++k) {
+    if (!r.present[k] || r.waypoints[k] == w) continue;
+    if (index_.Blocked(memo.x, memo.z, r.xs[k], r.zs[k])) continue;
+    link(static_cast<std::uint32_t>(k),
+         static_cast<float>(Distance(w->position, r.waypoints[k]->position)));
+  }
+  memo.visible.swap(visible_);
+  memo.costs.swap(costs_);
+  memo.epoch = index_.Epoch();
+  memo.owner = self;
+  memo.roster = r.id;
+  memo.tested = static_cast<std::uint32_t>(count);
+  spareLinks_.clear();
 }
 
 void WaypointGraph::UpdateLinks(std::int32_t id, bool added) {
   if (id == -1) {
-    for (const auto& w : items) RebuildLinks(w.get());
+    Prepare();
+    for (const auto& w : items) Rebuild(w.get());
     return;
   }
   if (added) {
     Waypoint* w = FindWaypoint(id);
     if (w == nullptr) return;
-    RebuildLinks(w);
-    for (const auto& link : w->links.items) RebuildLinks(link->target);
+    Prepare();
+    Rebuild(w);
+    for (const auto& link : w->links.items) Rebuild(link->target);
     return;
   }
   for (const auto& w : items) {
-    auto& links = w->links.items;
-    for (auto it = links.begin(); it != links.end();) {
-      if ((*it)->targetId == id) {
-        it = links.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    std::erase_if(w->links.items, [id](const auto& link) { return link->targetId == id; });
   }
 }
 

@@ -1,14 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "scene/numbered_list.h"
 #include "scene/obstacle_set.h"
+#include "scene/sight_index.h"
 #include "scene/vec3.h"
 #include "scene/waypoint.h"
 
 // The scene's waypoints, in ascending id order, with their visibility links. The obstacles
 // are read through the set given at construction, never changed.
+//
+// Rebuilds give exactly the links of testing every other waypoint against every obstacle, but
+// reach them faster: a grid over the obstacles limits each sight test to the obstacles near
+// the sight segment, and a waypoint rebuilt again with no obstacle changed since reuses the
+// answers of its last rebuild for the waypoints it tested then (in its own direction only),
+// testing just the ones added or moved since. Everything reused is checked against the live
+// obstacles and positions first, since both are public and anyone may change them.
 class WaypointGraph final : public NumberedList<Waypoint> {
  public:
   explicit WaypointGraph(const ObstacleSet& obstacles);
@@ -38,5 +48,35 @@ class WaypointGraph final : public NumberedList<Waypoint> {
   static bool BlocksSight(const Waypoint& from, const Waypoint& to, const Obstacle& obstacle);
 
  private:
+  // Syncs the obstacle index and the roster with the live scene; once per operation, since
+  // nothing else runs while the operation does.
+  void Prepare();
+  // RebuildLinks once prepared.
+  void Rebuild(Waypoint* w);
+
   const ObstacleSet& obstacles_;
+  SightIndex index_;
+
+  // Every waypoint the graph has prepared, in list order: new ones are appended, and an entry
+  // whose waypoint is no longer found in its place in the list is marked gone for good (its
+  // waypoint may be destroyed; a gone entry is never read). So the present entries are
+  // exactly items, in order, with their serials, ids and truncated positions, and a memo that
+  // tested the entries below some index has tested every present waypoint there.
+  struct Roster {
+    std::uint64_t id = 0;
+    std::vector<Waypoint*> waypoints;
+    std::vector<std::uint64_t> serials;
+    std::vector<std::int32_t> ids;
+    std::vector<std::int32_t> xs;
+    std::vector<std::int32_t> zs;
+    std::vector<std::uint8_t> present;
+    std::size_t gone = 0;
+  };
+  Roster roster_;
+
+  // The memo being built by Rebuild; swapped with the waypoint's, so buffers are reused.
+  std::vector<std::uint32_t> visible_;
+  std::vector<float> costs_;
+  // The links of the waypoint being rebuilt, reused for its new links.
+  std::vector<std::unique_ptr<Link>> spareLinks_;
 };

@@ -1,0 +1,163 @@
+// Turns Google Benchmark JSON reports into the Markdown page docs/benchmarks.md.
+//
+// Benchmarks are named "<case>/<variant>" (for example "click/medium/W1000/O300/fast"), the
+// variant being reference, fast or floor; each case becomes one row with the variants'
+// medians and their ratios. Context entries named "legend.<word>" (set by the benchmark
+// program with benchmark::AddCustomContext) become the page's legend, in name order.
+// Usage: bench_table OUTPUT.md REPORT.json [REPORT.json...]; rows keep the reports' order.
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Row {
+  std::string name;
+  std::optional<double> reference, fast, floor;  // medians in milliseconds
+};
+
+double ToMilliseconds(double value, const std::string& unit) {
+  if (unit == "ns") return value / 1e6;
+  if (unit == "us") return value / 1e3;
+  if (unit == "s") return value * 1e3;
+  return value;
+}
+
+// The case and variant of a benchmark's run name, without the suffixes the library adds
+// ("iterations:1", "repeats:5", "manual_time").
+bool SplitName(const std::string& runName, std::string& name, std::string& variant) {
+  std::vector<std::string> parts;
+  std::stringstream in(runName);
+  for (std::string part; std::getline(in, part, '/');) {
+    if (part.find(':') != std::string::npos || part == "manual_time" || part == "real_time") {
+      continue;
+    }
+    parts.push_back(part);
+  }
+  if (parts.size() < 2) return false;
+  variant = parts.back();
+  parts.pop_back();
+  name.clear();
+  for (const std::string& part : parts) name += (name.empty() ? "" : "/") + part;
+  return true;
+}
+
+// Three significant digits, in microseconds below one millisecond.
+std::string Milliseconds(std::optional<double> ms) {
+  if (!ms) return "";
+  char text[64];
+  const bool micro = *ms < 1.0;
+  const double v = micro ? *ms * 1e3 : *ms;
+  const int decimals = v < 10 ? 2 : v < 100 ? 1 : 0;
+  std::snprintf(text, sizeof text, "%.*f %s", decimals, v, micro ? "µs" : "ms");
+  return text;
+}
+
+std::string Ratio(std::optional<double> numerator, std::optional<double> denominator) {
+  if (!numerator || !denominator || *denominator <= 0) return "";
+  char text[64];
+  const double r = *numerator / *denominator;
+  std::snprintf(text, sizeof text, r < 10 ? "%.2fx" : r < 100 ? "%.1fx" : "%.0fx", r);
+  return text;
+}
+
+std::string CpuModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) == 0) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
+    }
+  }
+  return "unknown CPU";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: bench_table OUTPUT.md REPORT.json [REPORT.json...]\n";
+    return 2;
+  }
+  std::vector<Row> rows;
+  std::map<std::string, std::size_t> rowOf;
+  std::map<std::string, std::string> legend;
+  std::string date = "unknown date";
+  for (int a = 2; a < argc; ++a) {
+    nlohmann::json report;
+    try {
+      std::ifstream in(argv[a]);
+      if (!in) {
+        std::cerr << "bench_table: cannot open " << argv[a] << "\n";
+        return 1;
+      }
+      report = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+      std::cerr << "bench_table: " << argv[a] << " is not a benchmark report: " << e.what() << "\n";
+      return 1;
+    }
+    const auto context = report.value("context", nlohmann::json::object());
+    if (a == 2) date = context.value("date", date);
+    for (const auto& [key, value] : context.items()) {
+      if (key.rfind("legend.", 0) == 0 && value.is_string()) legend[key] = value;
+    }
+    for (const auto& b : report.value("benchmarks", nlohmann::json::array())) {
+      if (b.value("run_type", "") != "aggregate" || b.value("aggregate_name", "") != "median") {
+        continue;
+      }
+      std::string name, variant;
+      if (!SplitName(b.value("run_name", b.value("name", "")), name, variant)) continue;
+      const double ms = ToMilliseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
+      auto [it, added] = rowOf.try_emplace(name, rows.size());
+      if (added) rows.push_back({name, {}, {}, {}});
+      Row& row = rows[it->second];
+      if (variant == "reference") {
+        row.reference = ms;
+      } else if (variant == "fast") {
+        row.fast = ms;
+      } else if (variant == "floor") {
+        row.floor = ms;
+      }
+    }
+  }
+  if (rows.empty()) {
+    std::cerr << "bench_table: no medians in the reports (run with repetitions)\n";
+    return 1;
+  }
+
+  std::ostringstream out;
+  out << "# Benchmarks\n\n"
+      << "Written by `scripts/bench.sh` (Release build); do not edit by hand.\n\n"
+      << "- Date: " << date << "\n"
+      << "- Machine: " << CpuModel() << ", " << std::thread::hardware_concurrency()
+      << " cores; every case runs on one thread.\n\n"
+      << "Each figure is the median over repetitions of one operation, timed alone; each "
+      << "repetition's input is set up outside the timed region. The ratio is the reference's "
+      << "median over the fast path's, both measured in the same binary in the same run.\n\n";
+  for (const auto& [key, text] : legend) out << "- " << text << "\n";
+  out << "\n| case | reference | fast | ratio | floor | fast / floor |\n"
+      << "|---|---:|---:|---:|---:|---:|\n";
+  for (const Row& row : rows) {
+    out << "| " << row.name << " | " << Milliseconds(row.reference) << " | "
+        << Milliseconds(row.fast) << " | " << Ratio(row.reference, row.fast) << " | "
+        << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |\n";
+  }
+
+  std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+  file << out.str();
+  file.close();
+  if (!file) {
+    std::cerr << "bench_table: could not write " << argv[1] << "\n";
+    return 1;
+  }
+  return 0;
+}

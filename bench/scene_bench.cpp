@@ -1,0 +1,194 @@
+// The scene's editing operations, each case run on the plain reference and on the fast path
+// of the same scene in the same run.
+//
+// A click changes the scene, so every measured operation gets a scene of its own, built before
+// the timed region: each repetition is one operation on a fresh copy, timed by hand (manual
+// time, so no PauseTiming inside the loop) around that operation alone, and the report's
+// median is over repetitions. A copy per repetition, rather than undoing a click, keeps each
+// click honest: an undo would leave every waypoint the click rebuilt with fresher reusable
+// answers than a scene placed one by one has. The fast path's copies are built by replaying
+// the waypoints' last rebuilds, so what they keep to reuse is what placing the waypoints one
+// by one would have left; the reference's copies hold the same links. A copy is built just
+// before its operation, so the scene is warm in the caches, much as a repaint (which reads
+// every waypoint and link) leaves it before the next click.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/reference/reference_waypoint_graph.h"
+#include "bench/scene_generator.h"
+#include "scene/waypoint_graph.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A scene made once and shared by every benchmark of its setup; only the latest is kept.
+struct Prepared {
+  SceneSetup setup;
+  ScenePlan plan;
+  ObstacleSet obstacles;
+  LinkHistory history;
+  // Holds the scene as placed one by one; the copies are made from it.
+  std::unique_ptr<WaypointGraph> master;
+  // Where the measured clicks go, one per repetition.
+  std::vector<Vec3> clicks;
+};
+
+Prepared& Scene(const SceneSetup& setup) {
+  static std::unique_ptr<Prepared> current;
+  if (current && current->setup.Name() == setup.Name() && current->setup.seed == setup.seed) {
+    return *current;
+  }
+  current.reset();
+  current = std::make_unique<Prepared>();
+  Prepared& p = *current;
+  p.setup = setup;
+  p.plan = PlanScene(setup);
+  DrawObstacles(p.obstacles, p.plan);
+  p.history = ComputeLinkHistory(p.obstacles, p.plan.waypoints);
+  p.master = std::make_unique<WaypointGraph>(p.obstacles);
+  PlaceByReplay(*p.master, p.plan.waypoints, p.history);
+  p.clicks = ClickPositions(setup, 64);
+  return p;
+}
+
+// Times one call of op on the state's single iteration.
+template <typename Op>
+void TimeOnce(benchmark::State& state, Op&& op) {
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    op();
+    const auto end = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+
+// The links of w renewed as a rebuild renews them, with new ids, but with no visibility test:
+// a link to every other waypoint.
+void RenewLinks(WaypointGraph& graph, Waypoint* w) {
+  w->links.Clear();
+  for (const auto& other : graph.items) {
+    Waypoint* o = other.get();
+    if (o == w) continue;
+    Link* link = w->links.Create();
+    link->target = o;
+    link->targetId = o->id;
+    link->cost = static_cast<float>(Distance(w->position, o->position));
+  }
+}
+
+struct Counter {
+  std::size_t next = 0;
+};
+
+void ClickReference(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
+  ReferenceWaypointGraph graph{p.obstacles};
+  CopyScene(*p.master, graph);
+  const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
+  TimeOnce(state, [&] { graph.RebuildLinks(graph.AddWaypoint(at)); });
+}
+
+void ClickFast(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
+  WaypointGraph graph{p.obstacles};
+  PlaceByReplay(graph, p.plan.waypoints, p.history);
+  const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
+  TimeOnce(state, [&] { graph.RebuildLinks(graph.AddWaypoint(at)); });
+}
+
+// What the click renews in an open scene, where the new waypoint sees every other one: its own
+// links, every other waypoint's in list order, then its own again.
+void ClickFloor(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
+  WaypointGraph graph{p.obstacles};
+  CopyScene(*p.master, graph);
+  Waypoint* added = graph.Create();
+  added->position = p.clicks[counter.next++ % p.clicks.size()];
+  TimeOnce(state, [&] {
+    RenewLinks(graph, added);
+    for (const auto& w : graph.items) {
+      if (w.get() != added) RenewLinks(graph, w.get());
+    }
+    RenewLinks(graph, added);
+  });
+}
+
+template <typename Graph>
+void Remove(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
+  Prepared& p = Scene(setup);
+  Graph graph{p.obstacles};
+  CopyScene(*p.master, graph);
+  const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
+  TimeOnce(state, [&] { graph.RemoveNearest(at); });
+}
+
+using Body = void (*)(benchmark::State&, const SceneSetup&, Counter&);
+
+// Registers "<operation>/<scene>/<variant>"; the table pairs the variants of one case.
+void Register(const std::string& operation, const SceneSetup& setup, const char* variant, Body body,
+              int repetitions) {
+  auto counter = std::make_shared<Counter>();
+  benchmark::RegisterBenchmark(
+      (operation + "/" + setup.Name() + "/" + variant).c_str(),
+      [setup, counter, body](benchmark::State& state) { body(state, setup, *counter); })
+      ->Iterations(1)
+      ->Repetitions(repetitions)
+      ->UseManualTime()
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+}
+
+void RegisterAll() {
+  benchmark::AddCustomContext(
+      "legend.click",
+      "`click`: `AddWaypoint` at a random point of the waypoints' area, then the editor's extra "
+      "`RebuildLinks` of the new waypoint.");
+  benchmark::AddCustomContext(
+      "legend.floor",
+      "`floor`: renewing the links such a click renews (the new waypoint's, those of every "
+      "waypoint it sees, then its own again) with new ids and no visibility test at all, each "
+      "link destroyed and allocated anew; for open scenes, where the new waypoint sees every "
+      "other one.");
+  benchmark::AddCustomContext(
+      "legend.remove", "`remove`: `RemoveNearest` at a random point of the waypoints' area.");
+  benchmark::AddCustomContext(
+      "legend.scene",
+      "Scenes (`kind/W<waypoints>/O<obstacles>`), in a 1920 x 1080 window, obstacles drawn "
+      "first, then waypoints placed one by one at whole pixels 40 or more pixels from the "
+      "window's edge: `open`, obstacles only in that margin, so nothing blocks; `medium`, short "
+      "obstacles (15 to 60 pixels); `dense`, walls of 80 to 240 pixels. The lengths are chosen "
+      "so that, at W1000/O300, a click of the reference runs about as many crossing tests as "
+      "the scenes the targets were set for (about 1.2e7 for medium, 5e5 for dense).");
+  constexpr int kFast = 21;
+  for (SceneKind kind : {SceneKind::Open, SceneKind::Medium, SceneKind::Dense}) {
+    for (int w : {100, 300, 1000}) {
+      for (int o : {30, 300}) {
+        const SceneSetup setup{kind, w, o, 1};
+        // The reference's big cases take seconds a click.
+        const int reference = w >= 1000 ? 5 : w >= 300 ? 9 : 15;
+        Register("click", setup, "reference", ClickReference, reference);
+        Register("click", setup, "fast", ClickFast, kFast);
+        if (kind == SceneKind::Open) Register("click", setup, "floor", ClickFloor, kFast);
+        Register("remove", setup, "reference", Remove<ReferenceWaypointGraph>, reference);
+        Register("remove", setup, "fast", Remove<WaypointGraph>, kFast);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
