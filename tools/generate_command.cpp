@@ -8,6 +8,7 @@
 #include "files/obstacle_file.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
+#include "tools/number_text.h"
 #include "tools/progress_bar.h"
 #include "tools/scene_input.h"
 #include "tools/scene_random.h"
@@ -54,9 +55,8 @@ int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
 
   std::size_t links = 0;
   for (const auto& w : waypointGraph.items) links += w->links.items.size();
-  const std::string graphPath = (std::filesystem::path(options.folder) / kGraphFileName).string();
-  const std::string obstaclePath =
-      (std::filesystem::path(options.folder) / kObstacleFileName).string();
+  const std::string graphPath = InFolder(options.folder, kGraphFileName);
+  const std::string obstaclePath = InFolder(options.folder, kObstacleFileName);
   // Both are tried, in the editor's order, whatever happens to the first.
   const bool graphSaved = Saved(WriteGraphFile(waypointGraph, graphPath), streams.err);
   const bool obstaclesSaved = Saved(WriteObstacleFile(obstacleSet, obstaclePath), streams.err);
@@ -69,9 +69,9 @@ int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
                {"obstacles", {{"file", obstaclePath}, {"obstacles", options.obstacles}}},
                {"seed", options.seed}});
   } else {
-    streams.out << "wrote " << graphPath << " (" << options.waypoints << " waypoints, " << links
-                << " links) and " << obstaclePath << " (" << options.obstacles
-                << " obstacles) from seed " << options.seed << '\n';
+    streams.out << "wrote " << graphPath << " (" << Counted(options.waypoints, "waypoint") << ", "
+                << Counted(links, "link") << ") and " << obstaclePath << " ("
+                << Counted(options.obstacles, "obstacle") << ") from seed " << options.seed << '\n';
   }
   return FinishOutput(streams);
 }

@@ -205,7 +205,8 @@ int RunInfo(const InfoOptions& options, ToolStreams streams) {
     } else {
       VerdictText(out, path, report.result);
       if (report.result.status == FileStatus::Ok) {
-        out << ", " << report.waypoints << " waypoints, " << report.links << " links\n";
+        out << ", " << Counted(report.waypoints, "waypoint") << ", "
+            << Counted(report.links, "link") << '\n';
         if (report.waypoints > 0) {
           out << "  " << RangeText("x", report.x, false) << ", " << RangeText("y", report.y, false)
               << ", " << RangeText("z", report.z, false) << '\n';
@@ -242,7 +243,7 @@ int RunInfo(const InfoOptions& options, ToolStreams streams) {
     } else {
       VerdictText(out, path, report.result);
       if (report.result.status == FileStatus::Ok) {
-        out << ", " << report.obstacles << " obstacles, " << report.open << " open\n";
+        out << ", " << Counted(report.obstacles, "obstacle") << ", " << report.open << " open\n";
         if (report.x.any) {
           out << "  " << RangeText("x", report.x, true) << ", " << RangeText("y", report.y, true)
               << '\n';

@@ -25,3 +25,7 @@ double ShortestDouble(float value) {
   if (parsed.ec != std::errc()) return static_cast<double>(value);
   return result;
 }
+
+std::string Counted(std::uint64_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}

@@ -6,6 +6,7 @@
 #include "platform/surface.h"
 #include "platform/window_system.h"
 #include "tools/json_output.h"
+#include "tools/number_text.h"
 
 int RunRender(const RenderOptions& options, ToolStreams streams) {
   SceneRecords records;
@@ -68,7 +69,8 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
   } else {
     streams.out << "wrote " << options.image << ", " << pixels.width << " x " << pixels.height;
     if (from && to) {
-      streams.out << ", route " << (found ? "found" : "none") << " (" << steps << " steps)";
+      streams.out << ", route " << (found ? "found" : "none") << " (" << Counted(steps, "step")
+                  << ")";
     }
     streams.out << '\n';
   }

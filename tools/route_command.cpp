@@ -113,14 +113,15 @@ int RunRoute(const RouteOptions& options, ToolStreams streams) {
   } else {
     std::ostream& out = streams.out;
     out << "route from " << options.from << " to " << options.to << ": "
-        << (run.found ? "found" : "none") << ", " << run.steps.size() << " steps"
+        << (run.found ? "found" : "none") << ", " << Counted(run.steps.size(), "step")
         << (options.shorten ? "" : ", not shortened") << '\n';
     for (std::size_t index : run.steps) {
       const WaypointRecord& r = records[index];
       out << "  " << r.fileId << ' ' << PositionText(r.position) << '\n';
     }
     out << "length: " << NumberText(run.length) << '\n';
-    out << "visited: " << run.visited << " entries, " << run.taken << " taken\n";
+    out << "visited: " << run.visited << (run.visited == 1 ? " entry, " : " entries, ") << run.taken
+        << " taken\n";
     if (run.timesUs.size() == 1) {
       out << "time: " << NumberText(time.median) << " us\n";
     } else {

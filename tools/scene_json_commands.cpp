@@ -7,6 +7,7 @@
 #include "files/obstacle_file.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
+#include "tools/number_text.h"
 #include "tools/scene_json.h"
 
 int RunExport(const ExportOptions& options, ToolStreams streams) {
@@ -72,27 +73,27 @@ int RunImport(const ImportOptions& options, ToolStreams streams) {
   if (obstacles) obstacleBytes = StoredObstacleBytes(*obstacles);
   if (!CheckFolder(options.folder, streams.err)) return kExitFailure;
 
-  const std::filesystem::path folder(options.folder);
   JsonOutput written = JsonOutput::object();
   std::string summary;
   bool saved = true;
+  // Writes one file; part and noun name it in the results ("graph", "waypoint").
   auto save = [&](const char* name, const std::vector<std::uint8_t>& content, const char* part,
-                  std::size_t entries, const char* what) {
-    const std::string path = (folder / name).string();
+                  std::size_t entries, const std::string& noun) {
+    const std::string path = InFolder(options.folder, name);
     const FileResult result = ReplaceFile(path, content);
     if (!result.message.empty()) ReportError(streams.err, result.message);
     if (!result.Succeeded()) {
       saved = false;
       return;
     }
-    written[part] = {{"file", path}, {what, entries}, {"bytes", content.size()}};
-    summary += (summary.empty() ? "wrote " : " and ") + path + " (" + std::to_string(entries) +
-               " " + what + ")";
+    written[part] = {{"file", path}, {noun + "s", entries}, {"bytes", content.size()}};
+    summary += (summary.empty() ? "wrote " : " and ") + path + " (" + Counted(entries, noun) + ")";
   };
   // The editor's order: the graph, then the obstacles.
-  if (graph) save(kGraphFileName, graphBytes, "graph", graph->records.size(), "waypoints");
-  if (obstacles && saved)
-    save(kObstacleFileName, obstacleBytes, "obstacles", obstacles->records.size(), "obstacles");
+  if (graph) save(kGraphFileName, graphBytes, "graph", graph->records.size(), "waypoint");
+  if (obstacles && saved) {
+    save(kObstacleFileName, obstacleBytes, "obstacles", obstacles->records.size(), "obstacle");
+  }
   if (!saved) return kExitFailure;
 
   if (options.json) {

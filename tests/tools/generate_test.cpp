@@ -73,7 +73,7 @@ TEST_F(Generate, AnEmptySceneAndAMissingFolder) {
   const ToolResult empty = Run(GenerateArgs(".", "1", "0", "0"));
   ASSERT_EQ(empty.status, 0) << empty;
   EXPECT_EQ(empty.out,
-            "wrote ./path.dat (0 waypoints, 0 links) and ./obs.dat (0 obstacles) from seed 1\n");
+            "wrote path.dat (0 waypoints, 0 links) and obs.dat (0 obstacles) from seed 1\n");
   EXPECT_EQ(ReadBytes(Path("path.dat")), Hex("00000000"));
   EXPECT_EQ(ReadBytes(Path("obs.dat")), Hex("00000000"));
 

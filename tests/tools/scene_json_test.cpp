@@ -116,7 +116,7 @@ TEST_F(SceneJsonFiles, HandWrittenJsonNeedsNoBitPatterns) {
             R"({"waypoints": [{"id": 1, "position": {"x": 0.1, "y": 0, "z": 2}, "links": []}]})");
   const ToolResult r = Run({"import", "scene.json"});
   ASSERT_EQ(r.status, 0) << r;
-  EXPECT_EQ(r.out, "wrote ./path.dat (1 waypoints)\n");
+  EXPECT_EQ(r.out, "wrote path.dat (1 waypoint)\n");
   EXPECT_EQ(ReadBytes(Path("path.dat")),
             Hex("01000000 01000000 cdcccc3d 00000000 00000040 00000000"));
   EXPECT_EQ(Names(), (std::vector<std::string>{"path.dat", "scene.json"}));  // no obstacles given
