@@ -151,6 +151,27 @@ TEST_F(SceneJsonFiles, FaultyJsonWritesNothing) {
   EXPECT_EQ(noFolder.err, "quorvane-cli: nofolder: no such folder\n");
 }
 
+TEST_F(SceneJsonFiles, ExportRefusesMissingAndDamagedFiles) {
+  WriteBytes(Path("path.dat"), Hex("01000000 07000000 0000c842 00000000 00004842 01000000"));
+  WriteBytes(Path("obs.dat"), Hex("00000000"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"export"},
+       "quorvane-cli: path.dat is damaged: the file ends inside waypoint record 0 (byte 24 of 32 "
+       "expected)\n"},
+      {{"export", "--obstacles", "gone.dat"}, "quorvane-cli: gone.dat is missing\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_EQ(r.err, c.error);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST(SceneFromJson, NamesWhereTheFaultIs) {
   const std::string position = R"("position": {"x": 100, "x_bits": "0x42c80000", "y": 0, "z": 0})";
   struct Case {
