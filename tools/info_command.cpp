@@ -168,7 +168,7 @@ void VerdictText(std::ostream& out, const std::string& path, const FileResult& r
 }
 
 void IgnoredText(std::ostream& out, std::int64_t ignored) {
-  if (ignored > 0) out << "  " << ignored << " bytes after the last record, ignored\n";
+  if (ignored > 0) out << "  " << Counted(ignored, "byte") << " after the last record, ignored\n";
 }
 
 }  // namespace
