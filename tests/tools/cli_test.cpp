@@ -1,0 +1,63 @@
+// The command line as a whole: help, usage errors and their status.
+#include "tool_test_support.h"
+
+namespace {
+
+using CommandLine = ToolTest;
+
+TEST_F(CommandLine, EveryCommandHasHelpOnStandardOutput) {
+  for (const char* command :
+       {"info", "route", "replay", "render", "generate", "export", "import"}) {
+    const ToolResult r = Run({command, "--help"});
+    EXPECT_EQ(r.status, 0) << command << "\n" << r;
+    EXPECT_NE(r.out.find("Usage:"), std::string::npos) << command << "\n" << r;
+    EXPECT_NE(r.out.find(command), std::string::npos) << command;
+    EXPECT_EQ(r.err, "") << command;
+  }
+  const ToolResult all = Run({"--help"});
+  EXPECT_EQ(all.status, 0);
+  EXPECT_NE(all.out.find("generate"), std::string::npos) << all;
+}
+
+TEST_F(CommandLine, UsageErrorsEndWithStatus2AndTouchNothing) {
+  WriteBytes(Path("path.dat"), Hex("01000000 07000000 0000c842 00000000 00004842 00000000"));
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"info", "--colour"},
+      {"info", "extra"},
+      {"route", "--graph", "path.dat", "--from", "7"},
+      {"route", "--graph", "path.dat", "--to", "7"},
+      {"route", "--from", "7", "--to", "7"},
+      {"route", "--graph", "path.dat", "--from", "seven", "--to", "7"},
+      {"route", "--graph", "path.dat", "--from", "7.0", "--to", "7"},
+      {"route", "--graph", "path.dat", "--from", "0x7", "--to", "7"},
+      {"route", "--graph", "path.dat", "--from", "2147483648", "--to", "7"},
+      {"route", "--graph", "path.dat", "--from", "7", "--to", "7", "--repeat", "0"},
+      {"route", "--graph", "path.dat", "--from", "7", "--to", "7", "--repeat", "-3"},
+      {"replay"},
+      {"render", "-o", "x.png", "--from", "7"},
+      {"render", "-o", "x.png", "--to", "7"},
+      {"render", "-o", "x.png", "--no-shorten"},
+      {"render", "-o", "x.png", "--size", "0x10"},
+      {"render", "-o", "x.png", "--size", "100"},
+      {"render", "-o", "x.png", "--size", "4097x10"},
+      {"render"},
+      {"generate", "--waypoints", "3", "--obstacles", "1"},
+      {"generate", "--waypoints", "3", "--obstacles", "1", "--seed", "-1"},
+      {"generate", "--waypoints", "-3", "--obstacles", "1", "--seed", "1"},
+      {"generate", "--waypoints", "3", "--obstacles", "1", "--seed", "18446744073709551616"},
+      {"import"},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const std::string& a : args) line += a + " ";
+    const ToolResult r = Run(args);
+    EXPECT_EQ(r.status, 2) << line << "\n" << r;
+    EXPECT_NE(r.err, "") << line;
+    EXPECT_EQ(r.out, "") << line;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"path.dat"}));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// render: the scene painted by the editor's own painting, checked pixel by pixel.
+#include "tool_test_support.h"
+
+namespace {
+
+class Render : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    // A (id 10) at (20, 70) links to B (11) at (60, 70), which links to C (12) at (60, 100).
+    WriteBytes(Path("path.dat"), GraphBytes({{10, 20, 0, 70, {{11, 40}}},
+                                             {11, 60, 0, 70, {{12, 30}}},
+                                             {12, 60, 0, 100, {}}}));
+    WriteBytes(Path("obs.dat"), Hex("01000000 82000000 1e000000 82000000 46000000"));
+  }
+
+  // The picture by hand; route draws A, B, C in blue with the labels 0 and 1.
+  static Surface Expected(bool route, const char* mode, const char* optimize) {
+    Surface s = Blank(160, 120);
+    Square(s, 20, 70);
+    Square(s, 60, 70);
+    Square(s, 60, 100);
+    const std::uint32_t line = route ? kBlue : kBlack;
+    for (LONG x = 20; x < 60; ++x) Set(s, x, 70, line);
+    if (route) DrawTextRun(s, 70, 70, "0", kBlack, &kWhite);
+    for (LONG y = 70; y < 100; ++y) Set(s, 60, y, line);
+    if (route) DrawTextRun(s, 70, 100, "1", kBlack, &kWhite);
+    for (LONG y = 30; y < 70; ++y) Set(s, 130, y, kGreen);
+    Texts(s, mode, "", optimize);
+    return s;
+  }
+};
+
+TEST_F(Render, PaintsTheSceneAndTheRouteAsTheEditorDoes) {
+  struct Case {
+    std::vector<std::string> route;
+    Surface expected;
+  };
+  const Case cases[] = {
+      {{}, Expected(false, "adding points", "optimized")},
+      {{"--from", "10", "--to", "12"}, Expected(true, "setting start/end", "optimized")},
+      {{"--from", "10", "--to", "12", "--no-shorten"},
+       Expected(true, "setting start/end", "non optimized")},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", "--size", "160x120", "-o", "scene.png"};
+    args.insert(args.end(), c.route.begin(), c.route.end());
+    const ToolResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r;
+    EXPECT_TRUE(SamePixels(ReadPng(Path("scene.png")), c.expected)) << c.route.size();
+  }
+}
+
+TEST_F(Render, SaysWhatItWroteAndDefaultsToTheEditorsWindow) {
+  const ToolResult text =
+      Run({"render", "--graph", "path.dat", "--from", "10", "--to", "12", "-o", "big.png"});
+  ASSERT_EQ(text.status, 0) << text;
+  EXPECT_EQ(text.out, "wrote big.png, 800 x 600, route found (3 steps)\n");
+  const Surface big = ReadPng(Path("big.png"));
+  EXPECT_EQ(big.width, 800);
+  EXPECT_EQ(big.height, 600);
+  EXPECT_EQ(big.At(130, 50), kWhite);  // only the graph was named: no obstacle
+
+  const ToolResult json = Run({"render", "--obstacles", "obs.dat", "-o", "o.png", "--json"});
+  ASSERT_EQ(json.status, 0) << json;
+  EXPECT_EQ(ParseJson(json.out),
+            (nlohmann::json{{"image", "o.png"}, {"width", 800}, {"height", 600}}));
+  EXPECT_EQ(ReadPng(Path("o.png")).At(130, 50), kGreen);
+}
+
+TEST_F(Render, FailuresEndWithStatus1AndNoPicture) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  WriteBytes(Path("short.dat"), Hex("01000000 00000000"));
+  const Case cases[] = {
+      {{"--from", "10", "--to", "13"}, "quorvane-cli: path.dat has no waypoint with file id 13\n"},
+      {{"--obstacles", "obs.dat", "--from", "10", "--to", "10"},
+       "quorvane-cli: the scene has no waypoint with file id 10\n"
+       "quorvane-cli: the scene has no waypoint with file id 10\n"},
+      {{"--graph", "path.dat", "--from", "-1", "--to", "12"},
+       "quorvane-cli: path.dat has no waypoint with file id -1\n"},
+      {{"--graph", "gone.dat"}, "quorvane-cli: gone.dat is missing\n"},
+      {{"--graph", "short.dat"},
+       "quorvane-cli: short.dat is damaged: the file ends inside waypoint record 0 (byte 8 of 24 "
+       "expected)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", "-o", "x.png"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolResult r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.error << r;
+    EXPECT_EQ(r.err, c.error);
+    EXPECT_FALSE(std::filesystem::exists(Path("x.png"))) << c.error;
+  }
+  const ToolResult unwritable = Run({"render", "-o", "nofolder/x.png"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("nofolder/x.png"), std::string::npos) << unwritable;
+}
+
+}  // namespace

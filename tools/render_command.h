@@ -1,0 +1,25 @@
+#pragma once
+// render: the scene as the editor paints it, optionally with a route, to a PNG file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/types.h"
+#include "tools/editor_run.h"
+#include "tools/scene_input.h"
+#include "tools/tool_streams.h"
+
+struct RenderOptions {
+  SceneFileChoice files;
+  // File ids of the route's start and goal; both or neither.
+  std::optional<std::int32_t> from;
+  std::optional<std::int32_t> to;
+  bool shorten = true;
+  LONG width = kDefaultClientWidth;
+  LONG height = kDefaultClientHeight;
+  std::string image;
+  bool json = false;
+};
+
+int RunRender(const RenderOptions& options, ToolStreams streams);
