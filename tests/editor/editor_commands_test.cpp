@@ -9,6 +9,7 @@
 #include "editor/main_window.h"
 #include "platform/menu_bar.h"
 #include "program_test.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ const char* ModeName(EditMode mode) {
     case EditMode::Endpoints: return "Endpoints";
   }
   return "?";
-}
-
-std::vector<std::uint8_t> FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool IsElapsedText(const char* text) {
@@ -250,8 +241,8 @@ TEST_F(ProgramCommands, SaveThenLoadTwice) {
       .Click(MouseButton::left, 20, 310)
       .Press('W')
       .Run([&] {
-        graphBytes = FileBytes("path.dat");
-        obstacleBytes = FileBytes("obs.dat");
+        graphBytes = ReadBytes("path.dat");
+        obstacleBytes = ReadBytes("obs.dat");
       })
       .Press('E')
       .Run([&] { idsAfterFirstLoad = WaypointIds(); })
@@ -344,7 +335,7 @@ TEST_F(ProgramCommands, AFailedSaveIsShown) {
   EXPECT_EQ(Run(std::move(script)), 0);
   EXPECT_NE(std::string(editorState.statusText).find("path.dat"), std::string::npos)
       << editorState.statusText;
-  EXPECT_EQ(FileBytes("obs.dat"), (std::vector<std::uint8_t>{0, 0, 0, 0}));  // still tried
+  EXPECT_EQ(ReadBytes("obs.dat"), (std::vector<std::uint8_t>{0, 0, 0, 0}));  // still tried
 }
 
 TEST_F(ProgramCommands, CtrlQEndsTheProgramButNotWhileACommandKeyIsHeld) {

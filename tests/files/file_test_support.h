@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TestFolder {
  public:
@@ -75,30 +77,6 @@ class MountGuard {
 };
 
 inline bool RunningAsRoot() { return ::geteuid() == 0; }
-
-// Bytes written as pairs of hexadecimal digits; spaces between them are ignored.
-inline std::vector<std::uint8_t> Hex(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ' ') digits += c;
-  if (digits.size() % 2 != 0) throw std::invalid_argument("odd number of hex digits");
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i < digits.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 // The names in a folder, hidden ones included.
 inline std::set<std::string> Names(const std::string& folder) {
