@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -78,6 +79,15 @@ struct SdlBackend::State {
   }
 };
 
+namespace {
+
+bool HasEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
 SdlBackend::SdlBackend() : state(std::make_unique<State>()) {}
 
 SdlBackend::~SdlBackend() { Stop(); }
@@ -87,8 +97,22 @@ bool SdlBackend::Start(std::string* error) {
   // Ctrl+C in a terminal ends the program as usual; a click that focuses a window still counts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  const char* driverAsked = std::getenv("SDL_VIDEODRIVER");
+  const bool asked = driverAsked != nullptr && *driverAsked != '\0';
+  if (!asked && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+    *error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
+    return false;
+  }
+  // SDL falls back to drivers that show nothing; a window nobody can see is no window.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == driverAsked)) {
+    SDL_Quit();
+    const char* display = std::getenv(HasEnv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+    *error = std::string("none answers at ") + (display ? display : "the default place");
     return false;
   }
   SDL_StopTextInput();

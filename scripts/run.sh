@@ -3,9 +3,5 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" "$top/build" -DQUORVANE_TESTS=OFF
-if [[ ! -x "$top/build/quorvane" ]]; then
-  echo "Everything built; the editor program itself is not there yet." >&2
-  exit 0
-fi
+"$top/scripts/build.sh" "$top/build" -- quorvane quorvane-cli
 exec "$top/build/quorvane" "$@"

@@ -8,14 +8,15 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 echo "== build and test" >&2
-"$top/scripts/build.sh" "$top/build"
-ctest --test-dir "$top/build" --output-on-failure --parallel "$jobs"
+"$top/scripts/build.sh" "$top/build" -DQUORVANE_TESTS=ON
+ctest --test-dir "$top/build" --output-on-failure --no-tests=error --parallel "$jobs"
 
 echo "== sanitizer build and test" >&2
-"$top/scripts/build.sh" "$top/build-asan" -DQUORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+"$top/scripts/build.sh" "$top/build-asan" -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$jobs"
+  ctest --test-dir "$top/build-asan" --output-on-failure --no-tests=error --parallel "$jobs"
 
 echo "== fuzz build and runs" >&2
 # clang with libFuzzer, ASan and UBSan. Each target starts from a copy of its seed corpus, so

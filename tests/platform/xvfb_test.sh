@@ -31,7 +31,7 @@ expect_line() { grep -qxE "$1" "$work/log" || fail "no line matching: $1"; }
 
 # With no display the program says so and ends with status 1.
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$probe" >"$work/log" 2>"$work/err" ||
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" >"$work/log" 2>"$work/err" ||
   status=$?
 [[ $status -eq 1 ]] || fail "without a display the exit status is $status, expected 1"
 grep -q "no display" "$work/err" || fail "without a display nothing clear was said"
