@@ -14,27 +14,9 @@
 
 #include "bench/headless_window.h"
 #include "bench/reference/reference_paint_scene.h"
+#include "tests/editor/same_pixels.h"
 
 namespace {
-
-// The first differing pixel, for a readable failure.
-::testing::AssertionResult SamePixels(const Surface& actual, const Surface& expected) {
-  if (actual.width != expected.width || actual.height != expected.height) {
-    return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
-                                         << " instead of " << expected.width << "x"
-                                         << expected.height;
-  }
-  for (LONG y = 0; y < actual.height; ++y) {
-    for (LONG x = 0; x < actual.width; ++x) {
-      if (actual.At(x, y) != expected.At(x, y)) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << actual.At(x, y)
-               << " instead of " << expected.At(x, y);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // A scene of hand-made records, painted by both painters into one headless window.
 class ScenePainterTest : public ::testing::Test {
@@ -175,6 +157,13 @@ TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
       {"a link's target moved a pixel", [&] { b->position.z = 51; }, true},
       {"a link retargeted", [&] { c->links.items[0]->target = b; }, true},
       {"a waypoint moved across a pixel edge", [&] { c->position.x = 41.0f; }, true},
+      // Near 0 the square's edges are truncated toward zero, so a move within the pixel of
+      // the lines' start can still change the square: at x = -1 it covers columns -3 to 0,
+      // at x = -1.5 only -3 to -1.
+      {"a waypoint added at the window's left edge", [&] { Link(Add(-1.0f, 61), c); }, false},
+      {"its square shrunk by a move within its pixel",
+       [&] { graph.items.back()->position.x = -1.5f; },
+       true},
       {"the last waypoint removed", [&] {
          for (const auto& w : graph.items) {
            std::erase_if(w->links.items, [&](const auto& l) { return l->target == graph.items.back().get(); });
