@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
       << "Written by `scripts/bench.sh` (Release build); do not edit by hand.\n\n"
       << "- Date: " << date << "\n"
       << "- Machine: " << CpuModel() << ", " << std::thread::hardware_concurrency()
-      << " cores; every case runs on one thread.\n\n"
+      << " cores; every case runs on one thread unless its name says how many.\n\n"
       << "Each figure is the median over repetitions of one operation, timed alone; each "
       << "repetition's input is set up outside the timed region. The ratio is the reference's "
       << "median over the fast path's, both measured in the same binary in the same run.\n\n";
