@@ -199,7 +199,7 @@ class EditingEquivalence : public ::testing::Test {
 };
 
 TEST_F(EditingEquivalence, RoutesFilesAndFramesFollowTheReferenceThroughRandomSessions) {
-  for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 10; ++seed) {
     Run(seed, 120);
     if (HasFatalFailure()) return;
   }

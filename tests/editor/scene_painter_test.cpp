@@ -14,6 +14,9 @@
 
 #include "bench/headless_window.h"
 #include "bench/reference/reference_paint_scene.h"
+#include "editor/paint_scene.h"
+#include "editor/scene_objects.h"
+#include "tests/editor/program_test.h"
 #include "tests/editor/same_pixels.h"
 
 namespace {
@@ -214,6 +217,38 @@ TEST_F(ScenePainterTest, RouteObstaclesAndTextsAreDrawnOverTheLayer) {
   state.statusText[0] = '\0';
   ASSERT_TRUE(PaintsAlike());
   EXPECT_FALSE(painter.LastPaint().redrawn);
+}
+
+// The program's own painting: clicks that add waypoints are drawn onto the kept layer, a click
+// that removes one has it drawn again, and every frame is the reference's.
+TEST_F(ProgramTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame) {
+  struct Click {
+    MouseButton button;
+    LONG x, y;
+    bool redrawn;
+  };
+  const Click clicks[] = {
+      {MouseButton::left, 30, 70, false},   {MouseButton::left, 150, 90, false},
+      {MouseButton::left, 90, 130, false},  {MouseButton::left, 10, 140, false},
+      {MouseButton::right, 150, 92, true},  {MouseButton::left, 180, 60, false},
+  };
+  HeadlessScript script;
+  script.ResizeClient(200, 150).Run([] {
+    obstacleSet.PlaceSegmentPoint(60, 100);
+    obstacleSet.PlaceSegmentPoint(120, 110);
+  });
+  for (const Click& c : clicks) {
+    script.Click(c.button, c.x, c.y).Run([this, c] {
+      EXPECT_EQ(ProgramScenePainter().LastPaint().redrawn, c.redrawn) << c.x << ", " << c.y;
+      const Surface shown = backend->ClientPixels(0);
+      InvalidateRect(MainWindow(), nullptr, TRUE);
+      ReferencePaintScene(MainWindow(), SceneView{waypointGraph, routeSearch.routeList,
+                                                  obstacleSet, editorState});
+      EXPECT_TRUE(SamePixels(shown, backend->ClientPixels(0))) << c.x << ", " << c.y;
+    });
+  }
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(waypointGraph.items.size(), 4u);
 }
 
 }  // namespace
