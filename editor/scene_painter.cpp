@@ -119,7 +119,7 @@ void ScenePainter::Forget() {
 void ScenePainter::Paint(HWND window, const SceneView& scene) {
   PAINTSTRUCT paint;
   const HDC windowDc = BeginPaint(window, &paint);
-  RECT client;
+  RECT client{0, 0, 0, 0};
   GetClientRect(window, &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;

@@ -31,8 +31,9 @@ class ScenePainter {
   ScenePainter& operator=(const ScenePainter&) = delete;
 
   // How many bands a drawing of the layer is split into: 0, the default, chooses by the
-  // number of lines and the machine's cores (small scenes stay on one thread); 1 draws on the
-  // calling thread alone; more asks for that many (at most the client's height).
+  // pixels of lines to draw, at most four and at most the machine's cores (a small drawing
+  // stays on the calling thread); 1 draws on the calling thread alone; more asks for that many
+  // (at most the client's height).
   void SetBands(int bands) { bandSetting_ = bands < 0 ? 0 : bands; }
 
   // What the last paint did with the layer.

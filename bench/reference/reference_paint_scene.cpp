@@ -10,7 +10,7 @@ void ReferencePaintScene(HWND window, const SceneView& scene) {
   PAINTSTRUCT paint;
   const HDC windowDc = BeginPaint(window, &paint);
   const HDC dc = CreateCompatibleDC(windowDc);
-  RECT client;
+  RECT client{0, 0, 0, 0};
   GetClientRect(window, &client);
   const HBITMAP bitmap =
       CreateCompatibleBitmap(windowDc, client.right - client.left, client.bottom - client.top);
