@@ -20,8 +20,7 @@ PreparedScene& SharedScene(const SceneSetup& setup) {
 
 void RegisterTimed(const std::string& name, std::function<void(benchmark::State&)> body,
                    int repetitions) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [body](benchmark::State& state) { body(state); })
+  benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) { body(state); })
       ->Iterations(1)
       ->Repetitions(repetitions)
       ->UseManualTime()

@@ -115,8 +115,9 @@ void RegisterAll() {
       "client area and the present with the menu bar.");
   for (SceneKind kind : {SceneKind::Medium, SceneKind::Dense, SceneKind::Open}) {
     const SceneSetup setup{kind, 1000, 300, 1};
-    RegisterTimed("editor/click/" + setup.Name() + "/fast",
-                  [setup](benchmark::State& st) { Click(st, setup); }, kClicks);
+    RegisterTimed(
+        "editor/click/" + setup.Name() + "/fast",
+        [setup](benchmark::State& st) { Click(st, setup); }, kClicks);
   }
 }
 

@@ -104,18 +104,23 @@ void RegisterAll() {
     SceneSetup setup;
     int repetitions;
   };
-  const Scene scenes[] = {{{SceneKind::Open, 317, 30, 1}, 21}, {{SceneKind::Open, 1000, 30, 1}, 11}};
+  const Scene scenes[] = {{{SceneKind::Open, 317, 30, 1}, 21},
+                          {{SceneKind::Open, 1000, 30, 1}, 11}};
   for (const Scene& s : scenes) {
     const SceneSetup setup = s.setup;
     const std::string name = setup.Name();
-    RegisterTimed("graphfile/write/" + name + "/reference",
-                  [setup](benchmark::State& st) { WriteReference(st, setup); }, s.repetitions);
-    RegisterTimed("graphfile/write/" + name + "/fast",
-                  [setup](benchmark::State& st) { WriteFast(st, setup); }, s.repetitions);
-    RegisterTimed("graphfile/read/" + name + "/reference",
-                  [setup](benchmark::State& st) { ReadReference(st, setup); }, s.repetitions);
-    RegisterTimed("graphfile/read/" + name + "/fast",
-                  [setup](benchmark::State& st) { ReadFast(st, setup); }, s.repetitions);
+    RegisterTimed(
+        "graphfile/write/" + name + "/reference",
+        [setup](benchmark::State& st) { WriteReference(st, setup); }, s.repetitions);
+    RegisterTimed(
+        "graphfile/write/" + name + "/fast",
+        [setup](benchmark::State& st) { WriteFast(st, setup); }, s.repetitions);
+    RegisterTimed(
+        "graphfile/read/" + name + "/reference",
+        [setup](benchmark::State& st) { ReadReference(st, setup); }, s.repetitions);
+    RegisterTimed(
+        "graphfile/read/" + name + "/fast", [setup](benchmark::State& st) { ReadFast(st, setup); },
+        s.repetitions);
   }
 }
 

@@ -41,8 +41,7 @@ void SetRoute(RouteSearch& search, const NumberedList<Waypoint>& graph) {
   }
 }
 
-SceneView View(const NumberedList<Waypoint>& graph, const ObstacleSet& obstacles,
-               Extras& extras) {
+SceneView View(const NumberedList<Waypoint>& graph, const ObstacleSet& obstacles, Extras& extras) {
   return SceneView{graph, extras.search.routeList, obstacles, extras.state};
 }
 
@@ -130,33 +129,34 @@ void RegisterAll() {
     int referenceRepetitions;
   };
   const Scene scenes[] = {
-      {{SceneKind::Open, 100, 30, 1}, 15},
-      {{SceneKind::Open, 317, 30, 1}, 11},
-      {{SceneKind::Open, 1000, 30, 1}, 5},
-      {{SceneKind::Medium, 1000, 300, 1}, 11},
+      {{SceneKind::Open, 100, 30, 1}, 15},    {{SceneKind::Open, 317, 30, 1}, 11},
+      {{SceneKind::Open, 1000, 30, 1}, 5},    {{SceneKind::Medium, 1000, 300, 1}, 11},
       {{SceneKind::Dense, 1000, 300, 1}, 11},
   };
   constexpr int kFast = 21;
   for (const Scene& s : scenes) {
     const SceneSetup setup = s.setup;
     const std::string name = setup.Name();
-    RegisterTimed("paint/full/" + name + "/reference",
-                  [setup](benchmark::State& st) { FullReference(st, setup); },
-                  s.referenceRepetitions);
-    RegisterTimed("paint/full/" + name + "/fast",
-                  [setup](benchmark::State& st) { FullFast(st, setup, 1); }, kFast);
+    RegisterTimed(
+        "paint/full/" + name + "/reference",
+        [setup](benchmark::State& st) { FullReference(st, setup); }, s.referenceRepetitions);
+    RegisterTimed(
+        "paint/full/" + name + "/fast", [setup](benchmark::State& st) { FullFast(st, setup, 1); },
+        kFast);
     if (setup.kind == SceneKind::Open && setup.waypoints >= 317) {
-      RegisterTimed("paint/full 2 threads/" + name + "/reference",
-                    [setup](benchmark::State& st) { FullReference(st, setup); },
-                    s.referenceRepetitions);
-      RegisterTimed("paint/full 2 threads/" + name + "/fast",
-                    [setup](benchmark::State& st) { FullFast(st, setup, 2); }, kFast);
+      RegisterTimed(
+          "paint/full 2 threads/" + name + "/reference",
+          [setup](benchmark::State& st) { FullReference(st, setup); }, s.referenceRepetitions);
+      RegisterTimed(
+          "paint/full 2 threads/" + name + "/fast",
+          [setup](benchmark::State& st) { FullFast(st, setup, 2); }, kFast);
     }
-    RegisterTimed("paint/click/" + name + "/reference",
-                  [setup](benchmark::State& st) { AfterClick(st, setup, true); },
-                  s.referenceRepetitions);
-    RegisterTimed("paint/click/" + name + "/fast",
-                  [setup](benchmark::State& st) { AfterClick(st, setup, false); }, kFast);
+    RegisterTimed(
+        "paint/click/" + name + "/reference",
+        [setup](benchmark::State& st) { AfterClick(st, setup, true); }, s.referenceRepetitions);
+    RegisterTimed(
+        "paint/click/" + name + "/fast",
+        [setup](benchmark::State& st) { AfterClick(st, setup, false); }, kFast);
   }
 }
 

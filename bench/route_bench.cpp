@@ -47,8 +47,6 @@ void Search(benchmark::State& state, const SceneSetup& setup, bool reference, st
       search.ShortenRoute();
     });
   }
-  state.counters["steps"] = static_cast<double>(search.routeList.items.size());
-  state.counters["visited"] = static_cast<double>(search.visited.size());
 }
 
 void RegisterAll() {
@@ -64,11 +62,10 @@ void RegisterAll() {
         // Each variant counts its repetitions, so both search between the same pairs.
         for (const bool reference : {true, false}) {
           auto next = std::make_shared<std::size_t>(0);
-          RegisterTimed(name + (reference ? "/reference" : "/fast"),
-                        [setup, reference, next](benchmark::State& s) {
-                          Search(s, setup, reference, *next);
-                        },
-                        21);
+          RegisterTimed(
+              name + (reference ? "/reference" : "/fast"),
+              [setup, reference, next](benchmark::State& s) { Search(s, setup, reference, *next); },
+              21);
         }
       }
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -260,8 +260,8 @@ void ScenePainter::MakeStrokes(const NumberedList<Waypoint>& waypoints, bool all
   indexSlots_.assign(capacity, {nullptr, kNoIndex});
   const int shift = 64 - std::countr_zero(capacity);
   auto slot = [&](const Waypoint* w) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(w) >> 4) *
-                                    0x9E3779B97F4A7C15ull >> shift);
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(w) >> 4) * 0x9E3779B97F4A7C15ull >> shift);
   };
   for (std::uint32_t i = 0; i < n; ++i) {
     const Waypoint* w = waypoints.items[i].get();
@@ -305,8 +305,8 @@ int ScenePainter::ChooseBands(std::uint64_t pixels, int height) const {
   int bands = bandSetting_;
   if (bands == 0) {
     const auto cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const auto wanted = static_cast<int>(
-        std::min<std::uint64_t>(pixels / kPixelsPerBand + 1, kMaxChosenBands));
+    const auto wanted =
+        static_cast<int>(std::min<std::uint64_t>(pixels / kPixelsPerBand + 1, kMaxChosenBands));
     bands = std::min(wanted, cores);
   }
   return std::max(1, std::min(bands, height));
@@ -319,8 +319,8 @@ int ScenePainter::ChooseBands(std::uint64_t pixels, int height) const {
 // g = gcd(major, minor) and major = g * M, minor = g * m, the halves fall at the steps
 // (2t + 1) * M / 2 (t < g), only when M is even; the line back is one minor step nearer
 // `from` there, at the offset ((2t + 1) * m - 1) / 2.
-void ScenePainter::DrawLineBack(HDC dc, const Point& from, const Point& to, LONG top,
-                                LONG bottom, LONG width, HBRUSH black) {
+void ScenePainter::DrawLineBack(HDC dc, const Point& from, const Point& to, LONG top, LONG bottom,
+                                LONG width, HBRUSH black) {
   auto plot = [&](std::int64_t x, std::int64_t z) {
     if (x < 0 || x >= width || z < top || z >= bottom) return;
     const RECT pixel{static_cast<LONG>(x), static_cast<LONG>(z), static_cast<LONG>(x + 1),
@@ -426,7 +426,8 @@ void ScenePainter::DrawOntoLayer(bool all, int width, int height) {
     int band = 1;
     for (LONG z = 0; z < height && band < bands; ++z) {
       done += rowWork_[static_cast<std::size_t>(z)];
-      while (band < bands && done >= total * band / bands) tops[static_cast<std::size_t>(band++)] = z + 1;
+      while (band < bands && done >= total * band / bands)
+        tops[static_cast<std::size_t>(band++)] = z + 1;
     }
   }
   auto bandTop = [&tops](int i) { return tops[static_cast<std::size_t>(i)]; };

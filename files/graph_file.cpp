@@ -19,10 +19,9 @@ constexpr std::int64_t kHeaderSize = 20;  // file id, position, link count
 constexpr std::int64_t kLinkSize = 8;
 
 // Whether a link record's bytes in the file are its bytes in memory, so links are copied whole.
-constexpr bool kLinksAsStored = std::endian::native == std::endian::little &&
-                                sizeof(LinkRecord) == kLinkSize &&
-                                offsetof(LinkRecord, targetFileId) == 0 &&
-                                offsetof(LinkRecord, cost) == 4;
+constexpr bool kLinksAsStored =
+    std::endian::native == std::endian::little && sizeof(LinkRecord) == kLinkSize &&
+    offsetof(LinkRecord, targetFileId) == 0 && offsetof(LinkRecord, cost) == 4;
 
 void StoreInt32(std::uint8_t* at, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);

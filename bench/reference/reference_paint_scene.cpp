@@ -21,8 +21,8 @@ void ReferencePaintScene(HWND window, const SceneView& scene) {
   for (const auto& w : scene.waypoints.items) {
     const double x = w->position.x;
     const double z = w->position.z;
-    const RECT square{TruncateToInt32(x - 2.0), TruncateToInt32(z - 2.0),
-                      TruncateToInt32(x + 2.0), TruncateToInt32(z + 2.0)};
+    const RECT square{TruncateToInt32(x - 2.0), TruncateToInt32(z - 2.0), TruncateToInt32(x + 2.0),
+                      TruncateToInt32(z + 2.0)};
     FillRect(dc, &square, GetStockObject(BLACK_BRUSH));
     for (const auto& link : w->links.items) {
       MoveToEx(dc, TruncateToInt32(x), TruncateToInt32(z), nullptr);
@@ -67,8 +67,7 @@ void ReferencePaintScene(HWND window, const SceneView& scene) {
   const char* optimize = scene.state.optimize ? "optimized" : "non optimized";
   TextOutA(dc, 0, 40, optimize, static_cast<int>(std::strlen(optimize)));
 
-  BitBlt(windowDc, 0, 0, client.right - client.left, client.bottom - client.top, dc, 0, 0,
-         SRCCOPY);
+  BitBlt(windowDc, 0, 0, client.right - client.left, client.bottom - client.top, dc, 0, 0, SRCCOPY);
   DeleteDC(dc);
   DeleteObject(bitmap);
   EndPaint(window, &paint);

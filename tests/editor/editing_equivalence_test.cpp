@@ -37,8 +37,8 @@ bool SameBits(float a, float b) {
   const auto& sa = a.routeList.items;
   const auto& sb = b.routeList.items;
   if (sa.size() != sb.size()) {
-    return ::testing::AssertionFailure() << "routes of " << sa.size() << " and " << sb.size()
-                                         << " steps";
+    return ::testing::AssertionFailure()
+           << "routes of " << sa.size() << " and " << sb.size() << " steps";
   }
   for (std::size_t k = 0; k < sa.size(); ++k) {
     if (sa[k]->id != sb[k]->id || indexA.at(sa[k]->waypoint) != indexB.at(sb[k]->waypoint)) {
@@ -109,8 +109,8 @@ class EditingEquivalence : public ::testing::Test {
         what = session.Step();
       }
       ASSERT_TRUE(SameGraph(t.reference, t.fast));
-      SCOPED_TRACE(::testing::Message() << "seed " << seed << ", step " << step << " (" << what
-                                        << ")");
+      SCOPED_TRACE(::testing::Message()
+                   << "seed " << seed << ", step " << step << " (" << what << ")");
 
       // A search between two waypoints, or with a missing end, or from one to itself.
       const std::size_t n = t.fast.items.size();

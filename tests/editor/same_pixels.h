@@ -8,9 +8,9 @@
 // failure.
 inline ::testing::AssertionResult SamePixels(const Surface& actual, const Surface& expected) {
   if (actual.width != expected.width || actual.height != expected.height) {
-    return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
-                                         << " instead of " << expected.width << "x"
-                                         << expected.height;
+    return ::testing::AssertionFailure()
+           << "size " << actual.width << "x" << actual.height << " instead of " << expected.width
+           << "x" << expected.height;
   }
   for (LONG y = 0; y < actual.height; ++y) {
     for (LONG x = 0; x < actual.width; ++x) {

@@ -68,9 +68,9 @@ TEST_F(ScenePainterTest, APairOfLinksLightsWhatBothDirectionsLight) {
   for (int dz = -12; dz <= 12; ++dz) {
     for (int dx = -12; dx <= 12; ++dx) pairs.push_back({{40, 0, 30}, {40.0f + dx, 0, 30.0f + dz}});
   }
-  pairs.push_back({{2, 0, 10}, {92, 0, 55}});     // 45 half-way steps
-  pairs.push_back({{90, 0, 60}, {10, 0, 40}});    // 20
-  pairs.push_back({{3, 0, 2}, {93, 0, 62}});      // none: 90 by 60
+  pairs.push_back({{2, 0, 10}, {92, 0, 55}});        // 45 half-way steps
+  pairs.push_back({{90, 0, 60}, {10, 0, 40}});       // 20
+  pairs.push_back({{3, 0, 2}, {93, 0, 62}});         // none: 90 by 60
   pairs.push_back({{-1000, 0, 0}, {1000, 0, 500}});  // 500: drawn whole
   pairs.push_back({{-3.0e9f, 0, 20}, {3.0e9f, 0, 50}});
   pairs.push_back({{48, 0, -100000}, {50, 0, 100000}});
@@ -165,11 +165,12 @@ TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
       // at x = -1.5 only -3 to -1.
       {"a waypoint added at the window's left edge", [&] { Link(Add(-1.0f, 61), c); }, false},
       {"its square shrunk by a move within its pixel",
-       [&] { graph.items.back()->position.x = -1.5f; },
-       true},
-      {"the last waypoint removed", [&] {
+       [&] { graph.items.back()->position.x = -1.5f; }, true},
+      {"the last waypoint removed",
+       [&] {
          for (const auto& w : graph.items) {
-           std::erase_if(w->links.items, [&](const auto& l) { return l->target == graph.items.back().get(); });
+           std::erase_if(w->links.items,
+                         [&](const auto& l) { return l->target == graph.items.back().get(); });
          }
          graph.items.pop_back();
        },
@@ -185,9 +186,7 @@ TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
          Link(a, b);
        },
        true},
-      {"the client resized",
-       [&] { window.Resize(kWidth - 10, kHeight + 7); },
-       true},
+      {"the client resized", [&] { window.Resize(kWidth - 10, kHeight + 7); }, true},
       {"links added after the resize", [&] { Link(b, c); }, false},
   };
   for (const Step& s : steps) {
@@ -228,9 +227,9 @@ TEST_F(ProgramTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame
     bool redrawn;
   };
   const Click clicks[] = {
-      {MouseButton::left, 30, 70, false},   {MouseButton::left, 150, 90, false},
-      {MouseButton::left, 90, 130, false},  {MouseButton::left, 10, 140, false},
-      {MouseButton::right, 150, 92, true},  {MouseButton::left, 180, 60, false},
+      {MouseButton::left, 30, 70, false},  {MouseButton::left, 150, 90, false},
+      {MouseButton::left, 90, 130, false}, {MouseButton::left, 10, 140, false},
+      {MouseButton::right, 150, 92, true}, {MouseButton::left, 180, 60, false},
   };
   HeadlessScript script;
   script.ResizeClient(200, 150).Run([] {
@@ -242,8 +241,8 @@ TEST_F(ProgramTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame
       EXPECT_EQ(ProgramScenePainter().LastPaint().redrawn, c.redrawn) << c.x << ", " << c.y;
       const Surface shown = backend->ClientPixels(0);
       InvalidateRect(MainWindow(), nullptr, TRUE);
-      ReferencePaintScene(MainWindow(), SceneView{waypointGraph, routeSearch.routeList,
-                                                  obstacleSet, editorState});
+      ReferencePaintScene(
+          MainWindow(), SceneView{waypointGraph, routeSearch.routeList, obstacleSet, editorState});
       EXPECT_TRUE(SamePixels(shown, backend->ClientPixels(0))) << c.x << ", " << c.y;
     });
   }

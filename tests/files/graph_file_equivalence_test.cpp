@@ -138,9 +138,14 @@ TEST_F(GraphFileEquivalence, SoundFilesOfEveryKindOfIds) {
   // Ascending as our writer gives them (from 0, with gaps, far from 0), descending, with
   // duplicates (the later record wins), spread over the whole range, a single one.
   std::vector<Ids> idSets = {
-      {0, 1, 2, 3, 4, 5},     {3, 7, 8, 20, 21, 90},     {kMax - 3, kMax - 2, kMax},
-      {9, 8, 7, 6, 5},        {4, 4, 2, 4, 2, 9},        {kMin, 0, kMax, -5, kMin},
-      {kMax},                 {-1, -2, -1000000, 5000000},
+      {0, 1, 2, 3, 4, 5},
+      {3, 7, 8, 20, 21, 90},
+      {kMax - 3, kMax - 2, kMax},
+      {9, 8, 7, 6, 5},
+      {4, 4, 2, 4, 2, 9},
+      {kMin, 0, kMax, -5, kMin},
+      {kMax},
+      {-1, -2, -1000000, 5000000},
   };
   for (int n = 0; n < 20; ++n) {
     Ids ids;
@@ -219,11 +224,11 @@ TEST_F(GraphFileEquivalence, MissingAndUnreadableFiles) {
 TEST(GraphFileLoad, NewIdsPastTheLargestIdStillLinkToTheRightWaypoints) {
   // The new ids wrap from 2^31 - 1 to -2^31 halfway through, so they no longer ascend along
   // the list: each link must still lead to the waypoint made for its target's record.
-  const std::vector<std::uint8_t> bytes = Hex(
-      "03 00 00 00"
-      "0A 00 00 00 00 00 80 3F 00 00 00 00 00 00 00 00 01 00 00 00 0C 00 00 00 00 00 80 3F"
-      "0B 00 00 00 00 00 00 40 00 00 00 00 00 00 00 00 01 00 00 00 0A 00 00 00 00 00 00 40"
-      "0C 00 00 00 00 00 40 40 00 00 00 00 00 00 00 00 01 00 00 00 0B 00 00 00 00 00 40 40");
+  const std::vector<std::uint8_t> bytes =
+      Hex("03 00 00 00"
+          "0A 00 00 00 00 00 80 3F 00 00 00 00 00 00 00 00 01 00 00 00 0C 00 00 00 00 00 80 3F"
+          "0B 00 00 00 00 00 00 40 00 00 00 00 00 00 00 00 01 00 00 00 0A 00 00 00 00 00 00 40"
+          "0C 00 00 00 00 00 40 40 00 00 00 00 00 00 00 00 01 00 00 00 0B 00 00 00 00 00 40 40");
   std::vector<WaypointRecord> records;
   ASSERT_EQ(ParseGraphRecords(bytes, "path.dat", records).status, FileStatus::Ok);
   ObstacleSet none;
