@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -100,7 +102,12 @@ int main(int argc, char** argv) {
         std::cerr << "bench_table: cannot open " << argv[a] << "\n";
         return 1;
       }
-      report = nlohmann::json::parse(in);
+      // The library writes a counter's statistics that are not numbers (the spread of a
+      // counter that is 0 in every repetition) as bare NaN or inf, which JSON has no word for.
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      static const std::regex notANumber(R"(:\s*-?(nan|NaN|inf|Infinity)\b)");
+      report = nlohmann::json::parse(std::regex_replace(text, notANumber, ": null"));
     } catch (const std::exception& e) {
       std::cerr << "bench_table: " << argv[a] << " is not a benchmark report: " << e.what() << "\n";
       return 1;
@@ -139,7 +146,7 @@ int main(int argc, char** argv) {
       << "Written by `scripts/bench.sh` (Release build); do not edit by hand.\n\n"
       << "- Date: " << date << "\n"
       << "- Machine: " << CpuModel() << ", " << std::thread::hardware_concurrency()
-      << " cores; every case runs on one thread.\n\n"
+      << " cores; every case runs on one thread unless its name says how many.\n\n"
       << "Each figure is the median over repetitions of one operation, timed alone; each "
       << "repetition's input is set up outside the timed region. The ratio is the reference's "
       << "median over the fast path's, both measured in the same binary in the same run.\n\n";

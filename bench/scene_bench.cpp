@@ -12,61 +12,13 @@
 // before its operation, so the scene is warm in the caches, much as a repaint (which reads
 // every waypoint and link) leaves it before the next click.
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/reference/reference_waypoint_graph.h"
-#include "bench/scene_generator.h"
-#include "scene/waypoint_graph.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// A scene made once and shared by every benchmark of its setup; only the latest is kept.
-struct Prepared {
-  SceneSetup setup;
-  ScenePlan plan;
-  ObstacleSet obstacles;
-  LinkHistory history;
-  // Holds the scene as placed one by one; the copies are made from it.
-  std::unique_ptr<WaypointGraph> master;
-  // Where the measured clicks go, one per repetition.
-  std::vector<Vec3> clicks;
-};
-
-Prepared& Scene(const SceneSetup& setup) {
-  static std::unique_ptr<Prepared> current;
-  if (current && current->setup.Name() == setup.Name() && current->setup.seed == setup.seed) {
-    return *current;
-  }
-  current.reset();
-  current = std::make_unique<Prepared>();
-  Prepared& p = *current;
-  p.setup = setup;
-  p.plan = PlanScene(setup);
-  DrawObstacles(p.obstacles, p.plan);
-  p.history = ComputeLinkHistory(p.obstacles, p.plan.waypoints);
-  p.master = std::make_unique<WaypointGraph>(p.obstacles);
-  PlaceByReplay(*p.master, p.plan.waypoints, p.history);
-  p.clicks = ClickPositions(setup, 64);
-  return p;
-}
-
-// Times one call of op on the state's single iteration.
-template <typename Op>
-void TimeOnce(benchmark::State& state, Op&& op) {
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    op();
-    const auto end = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
-}
 
 // The links of w renewed as a rebuild renews them, with new ids, but with no visibility test:
 // a link to every other waypoint.
@@ -87,7 +39,7 @@ struct Counter {
 };
 
 void ClickReference(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
-  Prepared& p = Scene(setup);
+  PreparedScene& p = SharedScene(setup);
   ReferenceWaypointGraph graph{p.obstacles};
   CopyScene(*p.master, graph);
   const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
@@ -95,7 +47,7 @@ void ClickReference(benchmark::State& state, const SceneSetup& setup, Counter& c
 }
 
 void ClickFast(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
-  Prepared& p = Scene(setup);
+  PreparedScene& p = SharedScene(setup);
   WaypointGraph graph{p.obstacles};
   PlaceByReplay(graph, p.plan.waypoints, p.history);
   const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
@@ -105,7 +57,7 @@ void ClickFast(benchmark::State& state, const SceneSetup& setup, Counter& counte
 // What the click renews in an open scene, where the new waypoint sees every other one: its own
 // links, every other waypoint's in list order, then its own again.
 void ClickFloor(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
-  Prepared& p = Scene(setup);
+  PreparedScene& p = SharedScene(setup);
   WaypointGraph graph{p.obstacles};
   CopyScene(*p.master, graph);
   Waypoint* added = graph.Create();
@@ -121,7 +73,7 @@ void ClickFloor(benchmark::State& state, const SceneSetup& setup, Counter& count
 
 template <typename Graph>
 void Remove(benchmark::State& state, const SceneSetup& setup, Counter& counter) {
-  Prepared& p = Scene(setup);
+  PreparedScene& p = SharedScene(setup);
   Graph graph{p.obstacles};
   CopyScene(*p.master, graph);
   const Vec3 at = p.clicks[counter.next++ % p.clicks.size()];
@@ -134,14 +86,9 @@ using Body = void (*)(benchmark::State&, const SceneSetup&, Counter&);
 void Register(const std::string& operation, const SceneSetup& setup, const char* variant, Body body,
               int repetitions) {
   auto counter = std::make_shared<Counter>();
-  benchmark::RegisterBenchmark(
-      (operation + "/" + setup.Name() + "/" + variant).c_str(),
-      [setup, counter, body](benchmark::State& state) { body(state, setup, *counter); })
-      ->Iterations(1)
-      ->Repetitions(repetitions)
-      ->UseManualTime()
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
+  RegisterTimed(operation + "/" + setup.Name() + "/" + variant,
+                [setup, counter, body](benchmark::State& state) { body(state, setup, *counter); },
+                repetitions);
 }
 
 void RegisterAll() {
@@ -186,9 +133,5 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv);
 }
