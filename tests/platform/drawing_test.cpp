@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas.h"
 #include "platform/device_context.h"
 #include "platform/gdi_object.h"
 #include "platform/raster.h"
@@ -23,31 +24,6 @@ constexpr std::uint32_t kMarker = 0x123456;
 
 using Pixel = std::pair<LONG, LONG>;
 using PixelSet = std::set<Pixel>;
-
-// A memory DC with its own bitmap of width x height, every pixel fill.
-class Canvas {
- public:
-  Canvas(int width, int height, std::uint32_t fill = kWhite)
-      : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, width, height)) {
-    SelectObject(dc, bitmap);
-    bitmap->surface.Resize(width, height, fill);
-  }
-  ~Canvas() {
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  const Surface& Pixels() const { return bitmap->surface; }
-  void Line(int x0, int y0, int x1, int y1) {
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-  }
-
-  HDC dc;
-  HBITMAP bitmap;
-};
 
 // Every pixel of surface: foreground at the pixels of lit, background elsewhere.
 void ExpectExactly(const Surface& surface, const PixelSet& lit, std::uint32_t foreground = kBlack,

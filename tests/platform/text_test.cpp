@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "canvas.h"
 #include "platform/device_context.h"
 #include "platform/drawing.h"
 #include "platform/gdi_object.h"
@@ -16,30 +17,6 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kMarker = 0x123456;
-
-// A memory DC on its own bitmap, every pixel the marker colour.
-class Canvas {
- public:
-  Canvas(int width, int height)
-      : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, width, height)) {
-    SelectObject(dc, bitmap);
-    bitmap->surface.Resize(width, height, kMarker);
-  }
-  ~Canvas() {
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  const Surface& Pixels() const { return bitmap->surface; }
-  void Text(int x, int y, std::string_view text) {
-    EXPECT_TRUE(TextOutA(dc, x, y, text.data(), static_cast<int>(text.size())));
-  }
-
-  HDC dc;
-  HBITMAP bitmap;
-};
 
 int CountOf(const Surface& s, std::uint32_t pixel) {
   int n = 0;
@@ -67,8 +44,8 @@ TEST(TextOutA, BlackTextOnAnOpaqueWhiteCellOfTheAdvanceWidthAndLineHeight) {
     SCOPED_TRACE(text);
     const LONG w = TextWidth(text);
     const LONG h = TextLineHeight();
-    Canvas canvas(w + 4, h + 3);
-    canvas.Text(2, 1, text);
+    Canvas canvas(w + 4, h + 3, kMarker);
+    EXPECT_TRUE(canvas.Text(2, 1, text));
     int black = 0;
     for (LONG y = 0; y < h + 3; ++y)
       for (LONG x = 0; x < w + 4; ++x) {
@@ -92,13 +69,13 @@ TEST(TextOutA, WritesExactlyTheGivenLength) {
   const char buffer[3] = {'a', 'b', 'c'};  // no terminator
   const LONG w = TextWidth("abcdef");
   const LONG h = TextLineHeight();
-  Canvas counted(w, h), whole(w, h);
+  Canvas counted(w, h, kMarker), whole(w, h, kMarker);
   EXPECT_TRUE(TextOutA(counted.dc, 0, 0, buffer, 3));
-  whole.Text(0, 0, "abc");
+  EXPECT_TRUE(whole.Text(0, 0, "abc"));
   EXPECT_EQ(counted.Pixels().pixels, whole.Pixels().pixels);
   EXPECT_EQ(CountOf(counted.Pixels(), kMarker), (w - TextWidth("abc")) * h);
 
-  Canvas empty(4, 4);
+  Canvas empty(4, 4, kMarker);
   EXPECT_TRUE(TextOutA(empty.dc, 0, 0, "abc", 0));
   EXPECT_TRUE(TextOutA(empty.dc, 0, 0, nullptr, 0));
   EXPECT_FALSE(TextOutA(empty.dc, 0, 0, "abc", -1));
@@ -118,9 +95,9 @@ TEST(TextOutA, ClippedAtEveryEdgeLikeTheUnclippedText) {
                              {kW - 1, 2}, {2, kH - 1}, {-w, 0}, {0, -h}, {kW, 0}, {0, kH}};
   for (const POINT at : positions) {
     SCOPED_TRACE(testing::Message() << "at (" << at.x << ", " << at.y << ")");
-    Canvas small(kW, kH), big(kW + 2 * pad, kH + 2 * pad);
-    small.Text(at.x, at.y, text);
-    big.Text(at.x + pad, at.y + pad, text);
+    Canvas small(kW, kH, kMarker), big(kW + 2 * pad, kH + 2 * pad, kMarker);
+    EXPECT_TRUE(small.Text(at.x, at.y, text));
+    EXPECT_TRUE(big.Text(at.x + pad, at.y + pad, text));
     for (LONG y = 0; y < kH; ++y)
       for (LONG x = 0; x < kW; ++x)
         EXPECT_EQ(small.Pixels().At(x, y), big.Pixels().At(x + pad, y + pad))
@@ -129,11 +106,11 @@ TEST(TextOutA, ClippedAtEveryEdgeLikeTheUnclippedText) {
 }
 
 TEST(TextOutA, FarAwayTextDrawsNothing) {
-  Canvas canvas(6, 4);
-  canvas.Text(INT_MAX - 3, 0, "abc");
-  canvas.Text(INT_MIN, INT_MIN, "abc");
-  canvas.Text(0, INT_MAX - 2, "abc");
-  canvas.Text(INT_MIN, 0, std::string(300, 'm'));
+  Canvas canvas(6, 4, kMarker);
+  EXPECT_TRUE(canvas.Text(INT_MAX - 3, 0, "abc"));
+  EXPECT_TRUE(canvas.Text(INT_MIN, INT_MIN, "abc"));
+  EXPECT_TRUE(canvas.Text(0, INT_MAX - 2, "abc"));
+  EXPECT_TRUE(canvas.Text(INT_MIN, 0, std::string(300, 'm')));
   EXPECT_EQ(CountOf(canvas.Pixels(), kMarker), 24);
 }
 
@@ -141,9 +118,10 @@ TEST(TextOutA, BytesOutsidePrintableAsciiDrawAsQuestionMarks) {
   const std::string odd = "\x01\t\x7f\x80\xff";
   const std::string marks(odd.size(), '?');
   EXPECT_EQ(TextWidth(odd), TextWidth(marks));
-  Canvas a(TextWidth(marks), TextLineHeight()), b(TextWidth(marks), TextLineHeight());
-  a.Text(0, 0, odd);
-  b.Text(0, 0, marks);
+  Canvas a(TextWidth(marks), TextLineHeight(), kMarker),
+      b(TextWidth(marks), TextLineHeight(), kMarker);
+  EXPECT_TRUE(a.Text(0, 0, odd));
+  EXPECT_TRUE(b.Text(0, 0, marks));
   EXPECT_EQ(a.Pixels().pixels, b.Pixels().pixels);
 }
 
@@ -151,8 +129,8 @@ TEST(DrawTextRun, OtherColoursAndATransparentBackground) {
   const std::string text = "route 12";
   const LONG w = TextWidth(text);
   const LONG h = TextLineHeight();
-  Canvas reference(w, h);
-  reference.Text(0, 0, text);
+  Canvas reference(w, h, kMarker);
+  EXPECT_TRUE(reference.Text(0, 0, text));
 
   Surface coloured;
   coloured.Resize(w, h, kMarker);
