@@ -1,21 +1,44 @@
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "route/route_search.h"
 
+// From each position i the route jumps to the farthest later position (i + 2 or beyond) whose
+// waypoint links back to the waypoint at i, dropping the steps between. Once the steps after
+// i + 1 are reached they are untouched, so they are always a tail of the route as it was: the
+// farthest position that links back to a waypoint is found once for the whole route, and the
+// pass keeps or drops each step once.
 void RouteSearch::ShortenRoute() {
   auto& steps = routeList.items;
-  if (steps.size() < 3) return;
-  // The length is read afresh for every i: the route shrinks as steps are removed.
-  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
-    const Waypoint* w = steps[i]->waypoint;
-    std::size_t k = 0;
-    for (std::size_t j = i + 2; j < steps.size(); ++j) {
-      for (const auto& link : steps[j]->waypoint->links.items) {
-        if (link->target == w) k = j;
-      }
-    }
-    if (k == 0) continue;
-    // Removed one by one from k - 1 down to i + 1; the step at k moves to i + 1.
-    for (std::size_t p = k - 1; p > i; --p) {
-      steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(p));
-    }
+  const std::size_t n = steps.size();
+  if (n < 3) return;
+
+  // For every link target, the last position whose waypoint links to it. A waypoint that
+  // stands at several positions counts at its last one.
+  std::unordered_map<const Waypoint*, std::size_t> lastLinking;
+  std::unordered_set<const Waypoint*> seen;
+  for (std::size_t p = n; p-- > 0;) {
+    const Waypoint* w = steps[p]->waypoint;
+    if (!seen.insert(w).second) continue;
+    for (const auto& link : w->links.items) lastLinking.try_emplace(link->target, p);
   }
+
+  // The route is kept followed by steps[next ...], which are still as they were.
+  std::vector<std::unique_ptr<RouteStep>> kept;
+  kept.reserve(n);
+  kept.push_back(std::move(steps[0]));
+  std::size_t next = 1;
+  while (next < n) {
+    // kept.back() stands at position i; steps[next] at i + 1, steps[next + 1] at i + 2.
+    const auto found = lastLinking.find(kept.back()->waypoint);
+    if (found != lastLinking.end() && found->second >= next + 1) {
+      for (std::size_t p = next; p < found->second; ++p) steps[p].reset();
+      next = found->second;
+    }
+    kept.push_back(std::move(steps[next]));
+    ++next;
+  }
+  steps = std::move(kept);
 }
