@@ -31,54 +31,61 @@ bool RouteSearch::FindRoute() {
 
   goalPosition = goal->position;
   AppendStep(routeList, start);
-  // A waypoint's links are looked up the first time it is current: each distinct key gets an
-  // entry in visited and a dense index, and the targets' distances are kept, so the scans after
-  // a back-up read a small flag table instead of the map. visited is kept in step.
+  // A long search makes the same waypoints current again and again (after back-ups, or
+  // entered again by other links). The second scan of a waypoint keeps each of its links'
+  // entries in visited (entries of an ordered map stay where they are) with the target's
+  // distance, and its later scans read those; a short search scans each waypoint once.
   struct Candidate {
-    std::uint32_t key;  // dense index of the link's key
+    bool* taken;
     double distance;
     Waypoint* target;
   };
-  std::unordered_map<const Waypoint*, std::vector<Candidate>> scanned;
-  std::unordered_map<LinkKey, std::uint32_t> keyIndex;
-  std::vector<std::uint8_t> taken;
-  std::vector<bool*> entries;
+  struct Scanned {
+    bool kept = false;
+    std::vector<Candidate> candidates;
+  };
+  std::unordered_map<const Waypoint*, Scanned> scanned;
   Waypoint* current = start;
   while (current != goal) {
-    auto [known, first] = scanned.try_emplace(current);
-    std::vector<Candidate>& candidates = known->second;
-    if (first) {
-      candidates.reserve(current->links.items.size());
-      for (const auto& link : current->links.items) {
-        const LinkKey key = MakeLinkKey(*link);
-        const auto [indexed, fresh] =
-            keyIndex.try_emplace(key, static_cast<std::uint32_t>(taken.size()));
-        if (fresh) {
-          bool& entry = visited.try_emplace(key, false).first->second;
-          taken.push_back(entry ? 1 : 0);
-          entries.push_back(&entry);
-        }
-        candidates.push_back(
-            {indexed->second, Distance(goalPosition, link->target->position), link->target});
-      }
-    }
     // The best distance is kept as float and each candidate's double distance compared with
     // it; that decides which of several equally near targets wins.
     float best = std::numeric_limits<float>::max();
-    const Candidate* chosen = nullptr;
-    for (const Candidate& c : candidates) {
-      if (taken[c.key]) continue;
-      if (c.distance < static_cast<double>(best)) {
-        best = static_cast<float>(c.distance);
-        chosen = &c;
+    bool* bestEntry = nullptr;
+    Waypoint* bestTarget = nullptr;
+    const auto consider = [&](bool& entry, double d, Waypoint* target) {
+      if (d < static_cast<double>(best)) {
+        best = static_cast<float>(d);
+        bestEntry = &entry;
+        bestTarget = target;
+      }
+    };
+    auto [known, firstScan] = scanned.try_emplace(current);
+    if (firstScan) {
+      for (const auto& link : current->links.items) {
+        bool& entry = visited.try_emplace(MakeLinkKey(*link), false).first->second;
+        if (entry) continue;
+        consider(entry, Distance(goalPosition, link->target->position), link->target);
+      }
+    } else {
+      Scanned& again = known->second;
+      if (!again.kept) {
+        again.kept = true;
+        again.candidates.reserve(current->links.items.size());
+        for (const auto& link : current->links.items) {
+          bool& entry = visited.try_emplace(MakeLinkKey(*link), false).first->second;
+          again.candidates.push_back(
+              {&entry, Distance(goalPosition, link->target->position), link->target});
+        }
+      }
+      for (const Candidate& c : again.candidates) {
+        if (!*c.taken) consider(*c.taken, c.distance, c.target);
       }
     }
 
-    if (chosen != nullptr) {
-      taken[chosen->key] = 1;
-      *entries[chosen->key] = true;
-      AppendStep(routeList, chosen->target);
-      current = chosen->target;
+    if (bestEntry != nullptr) {
+      *bestEntry = true;
+      AppendStep(routeList, bestTarget);
+      current = bestTarget;
       continue;
     }
 

@@ -5,6 +5,29 @@
 
 #include "route/route_search.h"
 
+namespace {
+
+// Routes up to this many steps are shortened by scanning the later steps' links from every
+// position; longer ones through an index of the whole route.
+constexpr std::size_t kScannedRouteLength = 32;
+
+void ShortenByScanning(std::vector<std::unique_ptr<RouteStep>>& steps) {
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+    const Waypoint* w = steps[i]->waypoint;
+    std::size_t k = 0;
+    for (std::size_t j = i + 2; j < steps.size(); ++j) {
+      for (const auto& link : steps[j]->waypoint->links.items) {
+        if (link->target == w) k = j;
+      }
+    }
+    if (k == 0) continue;
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                steps.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+}
+
+}  // namespace
+
 // From each position i the route jumps to the farthest later position (i + 2 or beyond) whose
 // waypoint links back to the waypoint at i, dropping the steps between. Once the steps after
 // i + 1 are reached they are untouched, so they are always a tail of the route as it was: the
@@ -14,6 +37,10 @@ void RouteSearch::ShortenRoute() {
   auto& steps = routeList.items;
   const std::size_t n = steps.size();
   if (n < 3) return;
+  if (n <= kScannedRouteLength) {
+    ShortenByScanning(steps);
+    return;
+  }
 
   // For every link target, the last position whose waypoint links to it. A waypoint that
   // stands at several positions counts at its last one.

@@ -64,7 +64,7 @@ TEST(RouteEquivalence, ShortenRouteMatchesOnArbitraryRoutes) {
                      static_cast<int>(random() % 4));
     const auto& items = g.graph.items;
     RouteSearch fast, plain;
-    const int length = static_cast<int>(random() % 30);
+    const int length = static_cast<int>(random() % 120);  // short and long routes alike
     for (int i = 0; i < length; ++i) {
       Waypoint* w = items[random() % items.size()].get();
       fast.routeList.Create()->waypoint = w;
