@@ -162,10 +162,17 @@ TEST_F(ProgramCommands, TheClickActsWhereTheCursorIsWhenItIsHandled) {
 }
 
 // A wall keeps A from seeing G, so the greedy search goes A, B, C, G, which shortening cuts to
-// A, C, G because C links back to A.
-void BuildDetourScene() {
-  obstacleSet.PlaceSegmentPoint(400, 0);
-  obstacleSet.PlaceSegmentPoint(400, 150);
+// A, C, G because C links back to A. The waypoints are clicked in that order (ids 0 to 3).
+HeadlessScript& BuildDetourScene(HeadlessScript& script) {
+  return script
+      .Run([] {
+        obstacleSet.PlaceSegmentPoint(400, 0);
+        obstacleSet.PlaceSegmentPoint(400, 150);
+      })
+      .Click(MouseButton::left, 100, 100)   // A
+      .Click(MouseButton::left, 350, 100)   // B
+      .Click(MouseButton::left, 300, 250)   // C
+      .Click(MouseButton::left, 500, 100);  // G
 }
 
 TEST_F(ProgramCommands, EndpointPicksSearchAndShowTheTime) {
@@ -173,11 +180,7 @@ TEST_F(ProgramCommands, EndpointPicksSearchAndShowTheTime) {
   std::string status1;
   bool startSet = false, goalNull = false;
   HeadlessScript script;
-  script.Run(BuildDetourScene)
-      .Click(MouseButton::left, 100, 100)   // A, id 0
-      .Click(MouseButton::left, 350, 100)   // B, id 1
-      .Click(MouseButton::left, 300, 250)   // C, id 2
-      .Click(MouseButton::left, 500, 100)   // G, id 3
+  BuildDetourScene(script)
       .Press('S')
       .Click(MouseButton::left, 90, 95).Run([&] {
         route1 = RouteIds();
@@ -201,11 +204,7 @@ TEST_F(ProgramCommands, OptimizeOffKeepsTheRouteAsFound) {
   std::vector<std::int32_t> route;
   bool optimize = true;
   HeadlessScript script;
-  script.Run(BuildDetourScene)
-      .Click(MouseButton::left, 100, 100)
-      .Click(MouseButton::left, 350, 100)
-      .Click(MouseButton::left, 300, 250)
-      .Click(MouseButton::left, 500, 100)
+  BuildDetourScene(script)
       .Press('V')
       .Press('S')
       .Click(MouseButton::left, 100, 100)
@@ -273,11 +272,7 @@ TEST_F(ProgramCommands, RemovingTheStartOrAStepOfTheRouteDropsThem) {
   bool startGone = false, goalKept = false, routeEmptied = false;
   std::vector<std::int32_t> routeBefore;
   HeadlessScript script;
-  script.Run(BuildDetourScene)
-      .Click(MouseButton::left, 100, 100)
-      .Click(MouseButton::left, 350, 100)
-      .Click(MouseButton::left, 300, 250)
-      .Click(MouseButton::left, 500, 100)
+  BuildDetourScene(script)
       .Press('S')
       .Click(MouseButton::left, 100, 100)
       .Click(MouseButton::left, 500, 100)
