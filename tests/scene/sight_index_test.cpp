@@ -11,7 +11,7 @@
 #include <random>
 
 #include "bench/reference/reference_waypoint_graph.h"
-#include "scene/crossing.h"
+#include "crossing.h"
 
 namespace {
 

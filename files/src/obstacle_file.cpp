@@ -1,6 +1,6 @@
 #include "files/obstacle_file.h"
 
-#include "files/damaged_file.h"
+#include "damaged_file.h"
 #include "files/file_io.h"
 #include "files/little_endian.h"
 #include "scene/truncate.h"

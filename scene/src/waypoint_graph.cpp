@@ -4,7 +4,7 @@
 #include <bit>
 #include <limits>
 
-#include "scene/crossing.h"
+#include "crossing.h"
 #include "scene/truncate.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "tools/number_text.h"
 #include "tools/progress_bar.h"
 #include "tools/scene_input.h"
-#include "tools/scene_random.h"
+#include "scene_random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "scene/crossing.h"
+#include "crossing.h"
 #include "scene/sight_memo.h"
 #include "scene/truncate.h"
 

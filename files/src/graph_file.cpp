@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "files/damaged_file.h"
+#include "damaged_file.h"
 #include "files/file_io.h"
 #include "files/little_endian.h"
 
