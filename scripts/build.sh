@@ -10,4 +10,4 @@ while [[ $# -gt 0 && $1 != "--" ]]; do options+=("$1"); shift; done
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake -S "$top" -B "$dir" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+cmake --build "$dir" --parallel "${QUORVANE_JOBS:-$(nproc)}" "${targets[@]}"

@@ -5,7 +5,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh"
-jobs=$(nproc)
+jobs=${QUORVANE_JOBS:-$(nproc)}
 
 echo "== build and test" >&2
 "$top/scripts/build.sh" "$top/build" -DQUORVANE_TESTS=ON
