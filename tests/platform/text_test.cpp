@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "canvas.h"
-#include "platform/device_context.h"
 #include "platform/drawing.h"
-#include "platform/gdi_object.h"
-#include "platform/raster.h"
-#include "platform/text.h"
+#include "platform/font_file.h"
+#include "platform/system_font.h"
 
 namespace {
 
@@ -148,7 +146,7 @@ TEST(DrawTextRun, OtherColoursAndATransparentBackground) {
 
 TEST(GlyphFont, AFontThatCannotBeLoadedDrawsBlankCells) {
   std::string error;
-  const GlyphFont font = GlyphFont::Load("/nonexistent/no-such-font.ttf", 0, &error);
+  const GlyphFont font = LoadFontFile("/nonexistent/no-such-font.ttf", 0, &error);
   EXPECT_FALSE(font.Loaded());
   EXPECT_NE(error.find("/nonexistent/no-such-font.ttf"), std::string::npos) << error;
   EXPECT_EQ(font.LineHeight(), GlyphFont::kBlankLineHeight);

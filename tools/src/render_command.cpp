@@ -3,6 +3,7 @@
 #include "editor/scene_objects.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
+#include "platform/png_writer.h"
 #include "platform/surface.h"
 #include "platform/window_system.h"
 #include "tools/json_output.h"
