@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "layer_painting.h"
+#include "message_queue.h"
 #include "platform/system_font.h"
 #include "platform/window_system.h"
-#include "window_state.h"
+#include "resource_store.h"
+#include "window_layer.h"
 
 namespace {
 
@@ -91,8 +93,7 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       if (wParam == VK_ESCAPE) SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
       return 0;
     case WM_LBUTTONDOWN: {
-      POINT p{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-              static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+      POINT p = PointFromParam(lParam);
       const DialogState& state = *w->dialog;
       for (std::size_t i = 0; i < state.buttons.size(); ++i) {
         if (!Inside(state.buttons[i], p)) continue;
@@ -105,6 +106,14 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE: SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); return 0;
     default: return 0;
   }
+}
+
+// Modal dialogs that are running, innermost last: keys go to the innermost.
+void PushModalDialog(HWND dialog) { TheLayer().modalDialogs.push_back(dialog); }
+
+void PopModalDialog(HWND dialog) {
+  auto& stack = TheLayer().modalDialogs;
+  stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
 }
 
 }  // namespace

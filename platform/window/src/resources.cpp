@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "window_state.h"
+#include "resource_store.h"
 
 namespace {
 

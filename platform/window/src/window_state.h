@@ -1,5 +1,5 @@
 #pragma once
-// The layer's windows as it keeps them.
+// The layer's windows as it keeps them, and their lifetime.
 
 #include <memory>
 #include <string>
@@ -74,16 +74,11 @@ struct WindowDescription {
 HWND CreateLayerWindow(WindowDescription wanted);
 // The window behind a handle while it is alive (also while WM_DESTROY is handled); null after.
 Window* FindLayerWindow(HWND handle);
-// Presents the window's frame now (when it is visible and a back end runs).
-void PresentLayerWindow(Window& window);
+// The window a surface shows while it is alive (also while WM_DESTROY is handled); null after.
+Window* SurfaceWindow(SurfaceId id);
 
-// Modal dialogs that are running, innermost last.
-void PushModalDialog(HWND dialog);
-void PopModalDialog(HWND dialog);
-
-// Resource look-ups (resources.cpp). A name is a number made with MAKEINTRESOURCEA.
-const MenuResource* FindMenuResource(HINSTANCE instance, LPCSTR name);
-const DialogResource* FindDialogResource(HINSTANCE instance, LPCSTR name);
-// The pixels of an icon that LoadIconA gave; null for null or an unknown handle.
-const IconResource* IconPixels(HICON icon);
-void ResetResources();
+// Calls the window's procedure. Windows destroyed meanwhile are kept until no procedure runs
+// (a paint's device context may still point at their pixels).
+LRESULT CallProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// Frees the destroyed windows when no window procedure runs.
+void FreeDestroyedWindows();
