@@ -7,6 +7,7 @@
 namespace {
 
 using ProgramWindow = ProgramTest;
+using EditorWindow = EditorTest;
 
 // The centre of a rectangle in frame coordinates.
 ScriptPoint Centre(const RECT& r) {
@@ -24,7 +25,7 @@ TEST_F(ProgramWindow, OpensTitledWithItsIconsAndAClientAreaOfAtLeast800By600) {
   EXPECT_GE(client.bottom, 600);
 }
 
-TEST_F(ProgramWindow, MenuExitEndsTheProgramWithZero) {
+TEST_F(EditorWindow, MenuExitEndsTheProgramWithZero) {
   const MenuResource menu = EditorResources().menus.at(kMenuId);
   const RECT file = MenuTitleRect(menu, 0);
   const RECT popup = MenuPopupRect(menu, 0);
@@ -37,7 +38,7 @@ TEST_F(ProgramWindow, MenuExitEndsTheProgramWithZero) {
   EXPECT_EQ(Run(std::move(script)), 0);
 }
 
-TEST_F(ProgramWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
+TEST_F(EditorWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
   std::size_t surfaces = 0;
   std::string title;
   bool closed = false;
@@ -61,7 +62,7 @@ TEST_F(ProgramWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
   EXPECT_EQ(mode, EditMode::Points);
 }
 
-TEST_F(ProgramWindow, AboutBoxEndsWithItsOwnIdAndIgnoresOtherCommands) {
+TEST(AboutBox, EndsWithItsOwnIdAndIgnoresOtherCommands) {
   struct Case {
     WPARAM command;
     INT_PTR handled;
