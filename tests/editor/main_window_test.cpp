@@ -25,6 +25,18 @@ TEST_F(ProgramWindow, OpensTitledWithItsIconsAndAClientAreaOfAtLeast800By600) {
   EXPECT_GE(client.bottom, 600);
 }
 
+TEST_F(ProgramWindow, WinMainEditsTheStaticSceneAndSavesInTheWorkingFolder) {
+  HeadlessScript script;
+  script.Click(MouseButton::left, 30, 40).Press('O').Press('W');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  const EditorScene program = ProgramScene();
+  EXPECT_EQ(WaypointIds(program.waypointGraph), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(program.editorState.mode, EditMode::Obstacles);
+  EXPECT_EQ(&ProgramEditor().scene.waypointGraph, &program.waypointGraph);
+  EXPECT_EQ(ReadBytes("path.dat"), Hex("01000000 00000000 0000f041 00000000 00002042 00000000"));
+  EXPECT_EQ(ReadBytes("obs.dat"), Hex("00000000"));
+}
+
 TEST_F(EditorWindow, MenuExitEndsTheProgramWithZero) {
   const MenuResource menu = EditorResources().menus.at(kMenuId);
   const RECT file = MenuTitleRect(menu, 0);
