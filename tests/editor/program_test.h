@@ -17,6 +17,7 @@
 #include "platform/entry_point.h"
 #include "platform/headless_backend.h"
 #include "tests/files/file_test_support.h"
+#include "tests/scene/link_view.h"
 
 // Starts a headless back end for a run of the editor and stops it again when it goes; the back
 // end stays after the run for looking at what was shown.
@@ -91,24 +92,6 @@ class ProgramTest : public ::testing::Test {
   HeadlessRuns runs;
   HeadlessBackend* backend = nullptr;
 };
-
-// One link as it can be compared: target id, link id and cost.
-struct LinkView {
-  std::int32_t targetId;
-  std::int32_t id;
-  float cost;
-  bool operator==(const LinkView&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const LinkView& l) {
-  return out << "{target " << l.targetId << ", id " << l.id << ", cost " << l.cost << "}";
-}
-
-inline std::vector<LinkView> Links(const Waypoint& w) {
-  std::vector<LinkView> links;
-  for (const auto& l : w.links.items) links.push_back({l->targetId, l->id, l->cost});
-  return links;
-}
 
 inline std::vector<std::int32_t> WaypointIds(const WaypointGraph& graph) {
   std::vector<std::int32_t> ids;

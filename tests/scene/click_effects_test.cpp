@@ -6,20 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "tests/scene/link_view.h"
+
 namespace {
-
-struct LinkView {
-  std::int32_t targetId;
-  std::int32_t id;
-  float cost;
-  bool operator==(const LinkView&) const = default;
-};
-
-std::vector<LinkView> Links(const Waypoint& w) {
-  std::vector<LinkView> links;
-  for (const auto& l : w.links.items) links.push_back({l->targetId, l->id, l->cost});
-  return links;
-}
 
 TEST(ClickEffects, AWaypointIsPlacedAtXZeroYAndItsLinksAreBuiltTwice) {
   ObstacleSet obstacles;
