@@ -1,6 +1,7 @@
 #include "option_kinds.h"
 
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 namespace {
 
+// text as a whole decimal number from min to max, or none.
 template <typename T>
 std::optional<T> Decimal(const std::string& text, T min, T max) {
   T value{};
@@ -19,9 +21,10 @@ std::optional<T> Decimal(const std::string& text, T min, T max) {
   return value;
 }
 
-// An option of one value, shown as TEXT in the help, that read turns into the command's
-// options: it returns an empty string when the text is taken, or what is wrong with it. It runs
-// as the option's validator, so a bad value is reported as one (before a repeated option is).
+// An option of one value, shown as TEXT in the help, whose text read checks and stores in the
+// command's options in one step: it returns an empty string when it took the text, otherwise
+// what is wrong with it. It runs as the option's validator, so a bad value is a validation error
+// (reported before a repeated option is).
 CLI::Option* AddReadOption(CLI::App& command, const std::string& name,
                            std::function<std::string(const std::string&)> read,
                            const std::string& description) {
