@@ -48,6 +48,14 @@ TEST_F(CommandLine, UsageErrorsEndWithStatus2AndTouchNothing) {
       {"generate", "--waypoints", "-3", "--obstacles", "1", "--seed", "1"},
       {"generate", "--waypoints", "3", "--obstacles", "1", "--seed", "18446744073709551616"},
       {"import"},
+      {"info", "--graph", ""},
+      {"info", "--obstacles", ""},
+      {"route", "--graph", "", "--from", "7", "--to", "7"},
+      {"render", "--graph", "", "-o", "x.png"},
+      {"render", "-o", ""},
+      {"replay", ""},
+      {"export", "--obstacles", ""},
+      {"import", ""},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -58,6 +66,27 @@ TEST_F(CommandLine, UsageErrorsEndWithStatus2AndTouchNothing) {
     EXPECT_EQ(r.out, "") << line;
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"path.dat"}));
+}
+
+// What is wrong is named: an unknown word by itself, an empty file name by its option.
+TEST_F(CommandLine, UsageErrorsNameWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"frobnicate"}, "quorvane-cli: unknown command \"frobnicate\"; see --help for the commands\n"},
+      {{"frobnicate", "--json"},
+       "quorvane-cli: unknown command \"frobnicate\"; see --help for the commands\n"},
+      {{"--frob"}, "quorvane-cli: unknown option \"--frob\"; see --help for the commands\n"},
+      {{"info", "--graph", ""}, "--graph: the file name is empty\n"},
+      {{"render", "-o", ""}, "--output: the file name is empty\n"},
+      {{"import", ""}, "file: the file name is empty\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << r;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.err) << r;
+  }
 }
 
 TEST_F(CommandLine, NumbersAreReadAsDecimalsOnceAndSizesEitherWay) {

@@ -41,6 +41,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // A first word that names no command is left over; say so by its name rather than asking
+    // for a command.
+    const std::vector<std::string> left = app.remaining();
+    if (app.get_subcommands().empty() && !left.empty()) {
+      const bool option = left.front().starts_with("-");
+      ReportError(err, std::string(option ? "unknown option \"" : "unknown command \"") +
+                           left.front() + "\"; see --help for the commands");
+      return kExitUsage;
+    }
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitSuccess : kExitUsage;
   }

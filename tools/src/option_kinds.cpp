@@ -52,6 +52,13 @@ CLI::Option* AddDecimalOption(CLI::App& command, const std::string& name, Target
       description);
 }
 
+// A file name: anything but the empty text, which names no file.
+CLI::Validator NamedFile() {
+  return CLI::Validator(
+      [](std::string& text) { return text.empty() ? std::string("the file name is empty") : ""; },
+      "");
+}
+
 }  // namespace
 
 CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, std::int32_t& value,
@@ -111,11 +118,22 @@ void AddSceneFileOptions(CLI::App& command, SceneFileChoice& files) {
       files.*path = file;
     };
   };
-  command.add_option_function<std::string>(
-      "--graph", name(&SceneFileChoice::graphPath),
-      "The graph file (without either option: path.dat and obs.dat)");
-  command.add_option_function<std::string>("--obstacles", name(&SceneFileChoice::obstaclePath),
-                                           "The obstacle file");
+  command
+      .add_option_function<std::string>(
+          "--graph", name(&SceneFileChoice::graphPath),
+          "The graph file (without either option: path.dat and obs.dat)")
+      ->check(NamedFile())
+      ->type_name("FILE");
+  command
+      .add_option_function<std::string>("--obstacles", name(&SceneFileChoice::obstaclePath),
+                                        "The obstacle file")
+      ->check(NamedFile())
+      ->type_name("FILE");
+}
+
+CLI::Option* AddFileOption(CLI::App& command, const std::string& name, std::string& path,
+                           const std::string& description) {
+  return command.add_option(name, path, description)->check(NamedFile())->type_name("FILE");
 }
 
 CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& description) {

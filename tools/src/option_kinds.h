@@ -32,8 +32,13 @@ CLI::Option* AddClientSizeOption(CLI::App& command, const std::string& name, LON
                                  LONG& height, const std::string& description);
 
 // --graph FILE and --obstacles FILE, into files: with neither given, path.dat and obs.dat of
-// the current folder (as the editor loads them); otherwise only the files given.
+// the current folder (as the editor loads them); otherwise only the files given. An empty name
+// is a usage error.
 void AddSceneFileOptions(CLI::App& command, SceneFileChoice& files);
+
+// A file name (positional when name has no leading dash); an empty one is a usage error.
+CLI::Option* AddFileOption(CLI::App& command, const std::string& name, std::string& path,
+                           const std::string& description);
 
 // --json: results as JSON.
 CLI::Option* AddJsonFlag(CLI::App& command, bool& json,

@@ -96,6 +96,6 @@ void AddRenderCommand(CommandLine& commands) {
       ->needs(from);
   AddClientSizeOption(render, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  render.add_option("-o,--output", options->image, "The PNG file")->required();
+  AddFileOption(render, "-o,--output", options->image, "The PNG file")->required();
   AddJsonFlag(render, options->json);
 }

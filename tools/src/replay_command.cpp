@@ -106,8 +106,8 @@ void AddReplayCommand(CommandLine& commands) {
   CLI::App& replay = commands.AddCommand(
       "replay", "Run the editor over a script of keys and clicks",
       [options, streams = commands.Streams()] { return RunReplay(*options, streams); });
-  replay.add_option("script", options->scriptPath, "The script")->required();
+  AddFileOption(replay, "script", options->scriptPath, "The script")->required();
   AddFolderOption(replay, options->folder, "The working folder, where W and E write and read");
-  replay.add_option("--png", options->image, "The client area's pixels at the end, as PNG");
+  AddFileOption(replay, "--png", options->image, "The client area's pixels at the end, as PNG");
   AddJsonFlag(replay, options->json);
 }

@@ -141,7 +141,7 @@ void AddRouteCommand(CommandLine& commands) {
                           [options, streams = commands.Streams()] {
                             return RunRoute(*options, streams);
                           });
-  route.add_option("--graph", options->graphPath, "The graph file")->required();
+  AddFileOption(route, "--graph", options->graphPath, "The graph file")->required();
   AddFileIdOption(route, "--from", options->from, "The start's file id")->required();
   AddFileIdOption(route, "--to", options->to, "The goal's file id")->required();
   AddNoShortenFlag(route, options->shorten, "Keep the route as the search found it");

@@ -121,7 +121,7 @@ void AddImportCommand(CommandLine& commands) {
   CLI::App& import = commands.AddCommand(
       "import", "Write path.dat and obs.dat from JSON made by export",
       [options, streams = commands.Streams()] { return RunImport(*options, streams); });
-  import.add_option("file", options->jsonPath, "The JSON file")->required();
+  AddFileOption(import, "file", options->jsonPath, "The JSON file")->required();
   AddFolderOption(import, options->folder, "The folder to write to");
   AddJsonFlag(import, options->json);
 }
