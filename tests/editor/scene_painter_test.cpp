@@ -15,7 +15,6 @@
 #include "bench/headless_window.h"
 #include "bench/reference/reference_paint_scene.h"
 #include "editor/paint_scene.h"
-#include "editor/scene_objects.h"
 #include "tests/editor/program_test.h"
 #include "tests/editor/same_pixels.h"
 
@@ -220,7 +219,7 @@ TEST_F(ScenePainterTest, RouteObstaclesAndTextsAreDrawnOverTheLayer) {
 
 // The program's own painting: clicks that add waypoints are drawn onto the kept layer, a click
 // that removes one has it drawn again, and every frame is the reference's.
-TEST_F(ProgramTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame) {
+TEST_F(EditorTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame) {
   struct Click {
     MouseButton button;
     LONG x, y;
@@ -232,13 +231,13 @@ TEST_F(ProgramTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame
       {MouseButton::right, 150, 92, true}, {MouseButton::left, 180, 60, false},
   };
   HeadlessScript script;
-  script.ResizeClient(200, 150).Run([] {
+  script.ResizeClient(200, 150).Run([this] {
     obstacleSet.PlaceSegmentPoint(60, 100);
     obstacleSet.PlaceSegmentPoint(120, 110);
   });
   for (const Click& c : clicks) {
     script.Click(c.button, c.x, c.y).Run([this, c] {
-      EXPECT_EQ(ProgramScenePainter().LastPaint().redrawn, c.redrawn) << c.x << ", " << c.y;
+      EXPECT_EQ(editor.painter.LastPaint().redrawn, c.redrawn) << c.x << ", " << c.y;
       const Surface shown = backend->ClientPixels(0);
       InvalidateRect(MainWindow(), nullptr, TRUE);
       ReferencePaintScene(

@@ -1,5 +1,5 @@
-// Windows from creation to destruction: handles, showing, moving, enabling, and the calls into
-// their procedures.
+// Windows from creation to destruction: handles, showing, moving, enabling, the value a program
+// keeps with each, and the calls into their procedures.
 
 #include <algorithm>
 #include <cstdio>
@@ -214,6 +214,20 @@ BOOL EnableWindow(HWND window, BOOL enable) {
 BOOL IsWindowEnabled(HWND window) {
   Window* w = FindLayerWindow(window);
   return w != nullptr && w->enabled ? TRUE : FALSE;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+  Window* w = FindLayerWindow(window);
+  if (w == nullptr || index != GWLP_USERDATA) return 0;
+  return w->userData;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+  Window* w = FindLayerWindow(window);
+  if (w == nullptr || index != GWLP_USERDATA) return 0;
+  const LONG_PTR previous = w->userData;
+  w->userData = value;
+  return previous;
 }
 
 BOOL DestroyWindow(HWND window) {
