@@ -22,7 +22,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN: {
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN: {
       MenuPress(*w, PointFromParam(lParam), message == WM_NCLBUTTONDOWN);
       return 0;
     }

@@ -1,4 +1,5 @@
-// Back-end events into messages. Input that no window receives is discarded, not deferred.
+// Back-end events into messages. Input that no window receives is discarded, not deferred; its
+// releases still reach the key table on their turn in the queue, so nothing stays held.
 
 #include "input_translation.h"
 
@@ -49,8 +50,7 @@ void DeliverKey(const BackendEvent& e) {
   if (wasDown || !down) lParam |= KEY_PREVIOUS_DOWN;
   if (!down) lParam |= KEY_RELEASED;
   if (target == nullptr || !target->enabled) {
-    // Discarded; a release still counts, so that no key stays held in the key table.
-    if (!down) l.keys.SetOfPair(key, rightHand, false);
+    if (!down) PostUnseen(MakeMessage(nullptr, message, static_cast<WPARAM>(key), lParam));
     return;
   }
   Post(MakeMessage(target->handle, message, static_cast<WPARAM>(key), lParam));
@@ -65,8 +65,7 @@ void DeliverMouse(const BackendEvent& e) {
   if (!move) l.input.Set(codes.key, press);
   Window* w = SurfaceWindow(e.surface);
   if (w == nullptr || w->destroying || !w->enabled) {
-    // Discarded; a release still counts, so that no button stays held in the key table.
-    if (e.kind == Kind::buttonUp) l.keys.Set(codes.key, false);
+    if (e.kind == Kind::buttonUp) PostUnseen(MakeMessage(nullptr, codes.release, 0, 0));
     return;
   }
   LONG bar = w->MenuBarHeight();
@@ -75,16 +74,20 @@ void DeliverMouse(const BackendEvent& e) {
     Post(MakeMessage(w->handle, codes.nonClientPress, 0, PointParam(e.position.x, e.position.y)));
     return;
   }
-  if (inBar || (w->hasMenu && w->openPopup >= 0)) return;
+  if (inBar || (w->hasMenu && w->openPopup >= 0)) {
+    // Over the menu bar or an open pop-up a release reaches no window.
+    if (e.kind == Kind::buttonUp) PostUnseen(MakeMessage(nullptr, codes.release, 0, 0));
+    return;
+  }
   LPARAM where = PointParam(e.position.x, e.position.y - bar);
   if (!move) {
     Post(MakeMessage(w->handle, press ? codes.press : codes.release, MouseFlags(), where));
     return;
   }
-  if (!l.queue.empty() && l.queue.back().message == WM_MOUSEMOVE &&
-      l.queue.back().hwnd == w->handle) {
+  if (!l.queue.empty() && !l.queue.back().unseen &&
+      l.queue.back().message.message == WM_MOUSEMOVE && l.queue.back().message.hwnd == w->handle) {
     // Moves that wait are merged: only the latest position matters.
-    l.queue.back() = MakeMessage(w->handle, WM_MOUSEMOVE, MouseFlags(), where);
+    l.queue.back().message = MakeMessage(w->handle, WM_MOUSEMOVE, MouseFlags(), where);
     return;
   }
   Post(MakeMessage(w->handle, WM_MOUSEMOVE, MouseFlags(), where));

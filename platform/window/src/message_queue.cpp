@@ -24,8 +24,11 @@ bool IsMouseMessage(UINT m) {
   return false;
 }
 
-// A message no one will handle: its window is gone, or it is input for a disabled window.
-bool Undeliverable(const MSG& m) {
+// A message no one will handle: input no window receives, its window is gone, or it is input
+// for a disabled window.
+bool Undeliverable(const QueuedMessage& q) {
+  if (q.unseen) return true;
+  const MSG& m = q.message;
   if (m.hwnd == nullptr) return false;
   Window* w = FindLayerWindow(m.hwnd);
   if (w == nullptr) return true;
@@ -44,15 +47,15 @@ bool NextMessage(MSG* out, HWND window, UINT first, UINT last, bool remove) {
   for (auto it = l.queue.begin(); it != l.queue.end();) {
     if (Undeliverable(*it)) {
       // Dropped unseen; a release still counts, so that nothing stays held in the key table.
-      if (IsReleaseMessage(it->message)) l.keys.Take(*it);
+      if (IsReleaseMessage(it->message.message)) l.keys.Take(it->message);
       it = l.queue.erase(it);
       continue;
     }
-    if (!Matches(*it, window, first, last)) {
+    if (!Matches(it->message, window, first, last)) {
       ++it;
       continue;
     }
-    *out = *it;
+    *out = it->message;
     if (remove) {
       l.queue.erase(it);
       l.keys.Take(*out);
@@ -117,7 +120,9 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return m;
 }
 
-void Post(const MSG& m) { TheLayer().queue.push_back(m); }
+void Post(const MSG& m) { TheLayer().queue.push_back({m, false}); }
+
+void PostUnseen(const MSG& m) { TheLayer().queue.push_back({m, true}); }
 
 bool QueueIdle() {
   const Layer& l = TheLayer();
@@ -159,7 +164,7 @@ BOOL TranslateMessage(const MSG* message) {
     MSG c = *message;
     c.message = WM_CHAR;
     c.wParam = static_cast<WPARAM>(character);
-    TheLayer().queue.push_front(c);
+    TheLayer().queue.push_front({c, false});
   }
   return TRUE;
 }

@@ -16,7 +16,7 @@ struct ButtonCodes {
 inline constexpr ButtonCodes kButtonCodes[] = {
     {MouseButton::left, VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_NCLBUTTONDOWN},
     {MouseButton::right, VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_NCRBUTTONDOWN},
-    {MouseButton::middle, VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_NCRBUTTONDOWN},
+    {MouseButton::middle, VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_NCMBUTTONDOWN},
 };
 
 inline const ButtonCodes& CodesOf(MouseButton button) {

@@ -19,7 +19,7 @@ struct Layer {
   // their pixels).
   std::vector<std::unique_ptr<Window>> destroyed;
   int procedureDepth = 0;
-  std::deque<MSG> queue;
+  std::deque<QueuedMessage> queue;
   bool quitPending = false;
   int quitCode = 0;
   KeyTable keys;   // as of the last input message taken from the queue

@@ -102,6 +102,7 @@ inline constexpr UINT WM_ERASEBKGND = 0x0014;
 // lParam holds the point in the window's frame coordinates (the menu bar's top-left is 0, 0).
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
@@ -207,7 +208,8 @@ BOOL IsWindowEnabled(HWND window);
 BOOL UpdateWindow(HWND window);
 // Sends WM_DESTROY, then the handle is dead.
 BOOL DestroyWindow(HWND window);
-// WM_CLOSE destroys, WM_ERASEBKGND fills with the class brush, WM_PAINT validates.
+// WM_CLOSE destroys, WM_ERASEBKGND fills with the class brush, WM_PAINT validates; a left press
+// on the menu bar opens, switches or picks, any other press there closes the open pop-up.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A value the program keeps with each window (GWLP_USERDATA, the only index), 0 until set;
 // a window procedure finds what its window shows through it. 0 for a destroyed window.
@@ -224,8 +226,10 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // produced when nothing else waits and a visible window has an invalid area (it stays until
 // the window is validated). Both calls pump the back end; GetMessageA waits for it when nothing
 // is there and returns FALSE for the quit message, PeekMessageA never waits. Input for a
-// destroyed or disabled window is dropped unseen. The key state changes when a key message is
-// taken from the queue (GetMessageA, or PeekMessageA with PM_REMOVE), not on a PM_NOREMOVE peek.
+// destroyed or disabled window is dropped unseen, as is a button release on the menu bar or
+// while a pop-up is open; such a release still releases its key when a call reaches it in the
+// queue. Otherwise the key state changes when an input message is taken from the queue
+// (GetMessageA, or PeekMessageA with PM_REMOVE), not on a PM_NOREMOVE peek.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT options);
 // Blocks until a message is waiting (a paint included); removes nothing.
