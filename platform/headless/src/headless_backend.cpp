@@ -8,65 +8,53 @@
 
 // ---- The script ----
 
+HeadlessScript::Step& HeadlessScript::Add(Kind kind) {
+  steps.emplace_back();
+  steps.back().kind = kind;
+  return steps.back();
+}
+
+HeadlessScript& HeadlessScript::Key(Kind kind, int key, bool rightHand) {
+  Step& step = Add(kind);
+  step.key = key;
+  step.rightHand = rightHand;
+  return *this;
+}
+
+HeadlessScript& HeadlessScript::Button(Kind kind, MouseButton button, ScriptPoint point) {
+  Step& step = Add(kind);
+  step.button = button;
+  step.point = point;
+  return *this;
+}
+
 HeadlessScript& HeadlessScript::KeyDown(int key, int repeats) {
-  Step down;
-  down.kind = Kind::keyDown;
-  down.key = key;
-  steps.push_back(down);
-  for (int i = 0; i < repeats; ++i) {
-    Step again = down;
-    again.repeat = true;
-    steps.push_back(again);
+  for (int i = 0; i <= repeats; ++i) {
+    Key(Kind::keyDown, key, false);
+    steps.back().repeat = i > 0;
   }
   return *this;
 }
 
-HeadlessScript& HeadlessScript::KeyUp(int key) {
-  Step up;
-  up.kind = Kind::keyUp;
-  up.key = key;
-  steps.push_back(up);
-  return *this;
-}
+HeadlessScript& HeadlessScript::KeyUp(int key) { return Key(Kind::keyUp, key, false); }
 
 HeadlessScript& HeadlessScript::Press(int key) { return KeyDown(key).KeyUp(key); }
 
-HeadlessScript& HeadlessScript::RightHandKeyDown(int key) {
-  KeyDown(key);
-  steps.back().rightHand = true;
-  return *this;
-}
+HeadlessScript& HeadlessScript::RightHandKeyDown(int key) { return Key(Kind::keyDown, key, true); }
 
-HeadlessScript& HeadlessScript::RightHandKeyUp(int key) {
-  KeyUp(key);
-  steps.back().rightHand = true;
-  return *this;
-}
+HeadlessScript& HeadlessScript::RightHandKeyUp(int key) { return Key(Kind::keyUp, key, true); }
 
 HeadlessScript& HeadlessScript::MoveTo(ScriptPoint point) {
-  Step move;
-  move.kind = Kind::move;
-  move.point = point;
-  steps.push_back(move);
+  Add(Kind::move).point = point;
   return *this;
 }
 
 HeadlessScript& HeadlessScript::ButtonDown(MouseButton button, ScriptPoint point) {
-  Step down;
-  down.kind = Kind::buttonDown;
-  down.button = button;
-  down.point = point;
-  steps.push_back(down);
-  return *this;
+  return Button(Kind::buttonDown, button, point);
 }
 
 HeadlessScript& HeadlessScript::ButtonUp(MouseButton button, ScriptPoint point) {
-  Step up;
-  up.kind = Kind::buttonUp;
-  up.button = button;
-  up.point = point;
-  steps.push_back(up);
-  return *this;
+  return Button(Kind::buttonUp, button, point);
 }
 
 HeadlessScript& HeadlessScript::Click(MouseButton button, ScriptPoint point) {
@@ -74,26 +62,19 @@ HeadlessScript& HeadlessScript::Click(MouseButton button, ScriptPoint point) {
 }
 
 HeadlessScript& HeadlessScript::Close() {
-  Step close;
-  close.kind = Kind::close;
-  steps.push_back(close);
+  Add(Kind::close);
   return *this;
 }
 
 HeadlessScript& HeadlessScript::ResizeClient(LONG width, LONG height) {
-  Step resize;
-  resize.kind = Kind::resize;
+  Step& resize = Add(Kind::resize);
   resize.width = width;
   resize.height = height;
-  steps.push_back(resize);
   return *this;
 }
 
 HeadlessScript& HeadlessScript::Run(std::function<void()> step) {
-  Step run;
-  run.kind = Kind::run;
-  run.run = std::move(step);
-  steps.push_back(std::move(run));
+  Add(Kind::run).run = std::move(step);
   return *this;
 }
 

@@ -48,6 +48,18 @@ const T* Find(HINSTANCE instance, LPCSTR name, std::map<WORD, T> ResourceTable::
   return it == (table->*kind).end() ? nullptr : &it->second;
 }
 
+// A new handle to a copy of the resource of this kind named name, kept in handles; null when
+// there is no such resource.
+template <typename Handle, typename T>
+Handle Load(HINSTANCE instance, LPCSTR name, std::map<WORD, T> ResourceTable::*kind,
+            std::map<std::uintptr_t, T>& handles) {
+  const T* resource = Find(instance, name, kind);
+  if (resource == nullptr) return nullptr;
+  std::uintptr_t handle = nextHandle++;
+  handles[handle] = *resource;
+  return reinterpret_cast<Handle>(handle);
+}
+
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
@@ -77,11 +89,7 @@ void ResetResources() {
 }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-  const IconResource* icon = Find(instance, name, &ResourceTable::icons);
-  if (icon == nullptr) return nullptr;
-  std::uintptr_t handle = nextHandle++;
-  Store().icons[handle] = *icon;
-  return reinterpret_cast<HICON>(handle);
+  return Load<HICON>(instance, name, &ResourceTable::icons, Store().icons);
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
@@ -92,11 +100,7 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name) {
-  const AcceleratorTableResource* table = Find(instance, name, &ResourceTable::accelerators);
-  if (table == nullptr) return nullptr;
-  std::uintptr_t handle = nextHandle++;
-  Store().accelerators[handle] = *table;
-  return reinterpret_cast<HACCEL>(handle);
+  return Load<HACCEL>(instance, name, &ResourceTable::accelerators, Store().accelerators);
 }
 
 int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message) {

@@ -108,6 +108,10 @@ class HeadlessScript {
   const std::vector<Step>& Steps() const { return steps; }
 
  private:
+  Step& Add(Kind kind);
+  HeadlessScript& Key(Kind kind, int key, bool rightHand);
+  HeadlessScript& Button(Kind kind, MouseButton button, ScriptPoint point);
+
   std::vector<Step> steps;
 };
 
