@@ -1,5 +1,7 @@
 #include "tools/cli.h"
 
+#include <new>
+
 #include "command_line.h"
 
 #define TOOL_COMMAND(add) void add(CommandLine& commands);
@@ -53,5 +55,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitSuccess : kExitUsage;
   }
-  return commands.RunChosen();
+  // An allocation failure ends the command with a message: every command writes its files only
+  // once its work is done, so nothing half-made is left.
+  try {
+    return commands.RunChosen();
+  } catch (const std::bad_alloc&) {
+    ReportError(err, "out of memory: the command stopped and wrote nothing");
+    return kExitFailure;
+  }
 }
