@@ -9,6 +9,7 @@ LabScene::LabScene(const std::vector<WaypointRecord>& waypoints,
                    const std::vector<ObstacleRecord>& obstacles) {
   ApplyObstacleRecords(this->obstacles, obstacles);
   ApplyGraphRecords(graph, waypoints);
+  for (const WaypointRecord& r : waypoints) fileIds_.push_back(r.fileId);
 }
 
 std::size_t LabScene::IndexOf(const Waypoint& waypoint) const {

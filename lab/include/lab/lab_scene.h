@@ -24,7 +24,12 @@ class LabScene {
   std::size_t Size() const { return graph.items.size(); }
   // The record index of a waypoint of this scene, found by its id.
   std::size_t IndexOf(const Waypoint& waypoint) const;
+  // The file id of record i.
+  std::int32_t FileId(std::size_t record) const { return fileIds_[record]; }
 
   ObstacleSet obstacles;
   WaypointGraph graph{obstacles};
+
+ private:
+  std::vector<std::int32_t> fileIds_;
 };
