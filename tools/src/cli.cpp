@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "lab_cli.h"
 #include "tools/generate_command.h"
 #include "tools/info_command.h"
 #include "tools/render_command.h"
@@ -182,6 +183,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   import->add_option("--in", importOptions.folder, "The folder to write to");
   import->add_flag("--json", importOptions.json, "Print JSON");
 
+  LabCli lab(app, streams, stderrIsTerminal);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -189,6 +192,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return code == 0 ? kExitSuccess : kExitUsage;
   }
 
+  if (const auto status = lab.RunParsed()) return *status;
   if (info->parsed()) {
     InfoOptions options;
     options.files = ChooseSceneFiles(Given(infoGraphOption, infoGraph),

@@ -1,0 +1,41 @@
+#pragma once
+// study: every query of a set of pairs over one scene, with the four routes each, into a SQLite
+// database and a CSV file, with a summary and plots. study merge: shards of one study into the
+// database one run would have written.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lab/study.h"
+#include "tools/scene_input.h"
+#include "tools/tool_streams.h"
+
+struct StudyOptions {
+  SceneFileChoice files;
+  // Exactly one way of choosing the pairs: all (the default), a sample, or a file.
+  std::optional<std::uint64_t> sample;
+  std::uint64_t seed = 0;
+  std::string pairsFile;
+  int threads = 1;
+  Shard shard;
+  std::string database;  // empty: a temporary one for the summary
+  std::string csv;
+  std::string plots;  // a folder
+  bool progress = false;
+  bool json = false;
+};
+
+int RunStudyCommand(const StudyOptions& options, ToolStreams streams);
+
+struct StudyMergeOptions {
+  std::vector<std::string> inputs;
+  std::string output;
+  bool json = false;
+};
+
+int RunStudyMerge(const StudyMergeOptions& options, ToolStreams streams);
+
+// The version a study database records.
+inline constexpr char kStudyVersion[] = "quorvane-cli study 1";
