@@ -30,7 +30,7 @@ std::unique_ptr<plstream> Open(const std::string& file, int panels) {
   pls->scol0(kTotal, 140, 90, 170);
   pls->ssub(panels, 1);
   pls->init();
-  pls->schr(0.0, 0.9);
+  pls->schr(0.0, 0.7);
   return pls;
 }
 
@@ -84,8 +84,7 @@ bool RatioPanel(plstream& pls, const std::string& database, const char* a, const
   for (const auto& c : counts) top = std::max(top, *std::max_element(c.begin(), c.end()));
   pls.col0(kInk);
   pls.env(low, high, 0, top * 1.1, 0, 0);
-  pls.lab("ratio (the last bar holds everything above the larger 99th percentile)",
-          "queries", title);
+  pls.lab("ratio (the last bar: all above the 99th percentile)", "queries", title);
   const double width = (high - low) / kBins;
   for (int k = 0; k < 2; ++k) {
     pls.col0(k == 0 ? colourA : colourB);
@@ -151,13 +150,11 @@ bool WriteStudyPlots(const std::string& database, const StudySummary& summary,
   const std::vector<Figure> figures = {
       {"ratios.png", 2,
        [&](plstream& pls) {
-         pls.adv(1);
          if (!RatioPanel(pls, database, "ratio_greedy", "ratio_shortened", kGreedy, kShortened,
-                         c[0], c[1], "the search: route / graph optimum", error))
+                         c[0], c[1], "search: route / graph optimum", error))
            return false;
-         pls.adv(2);
          return RatioPanel(pls, database, "ratio_placement", "ratio_total", kPlacement, kTotal,
-                           c[2], c[3], "graph optimum and shortened route / geometric optimum", error);
+                           c[2], c[3], "over the geometric optimum", error);
        }},
       {"ratio_by_distance.png", 1,
        [&](plstream& pls) {
