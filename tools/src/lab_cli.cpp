@@ -1,5 +1,7 @@
 #include "lab_cli.h"
 
+#include "decimal_option.h"
+
 #include <charconv>
 #include <limits>
 
@@ -7,26 +9,6 @@
 #include "tools/study_command.h"
 
 namespace {
-
-template <typename T>
-std::optional<T> Whole(const std::string& text, T min, T max) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
-    return std::nullopt;
-  return value;
-}
-
-template <typename T>
-CLI::Validator WholeIn(T min, T max) {
-  const std::string range = std::to_string(min) + " to " + std::to_string(max);
-  return CLI::Validator(
-      [=](std::string& text) {
-        return Whole<T>(text, min, max) ? std::string()
-                                        : "\"" + text + "\" is not a whole number from " + range;
-      },
-      "");
-}
 
 constexpr std::int32_t kIdMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kIdMax = std::numeric_limits<std::int32_t>::max();
@@ -66,10 +48,10 @@ LabCli::LabCli(CLI::App& app, ToolStreams streams, bool stderrIsTerminal)
                                                   "The obstacle file");
   c.compare->add_option("--from", c.compareFrom, "The start's file id")
       ->required()
-      ->check(WholeIn(kIdMin, kIdMax));
+      ->check(DecimalIn(kIdMin, kIdMax));
   c.compare->add_option("--to", c.compareTo, "The goal's file id")
       ->required()
-      ->check(WholeIn(kIdMin, kIdMax));
+      ->check(DecimalIn(kIdMin, kIdMax));
   c.compare->add_flag("--json", c.compareOptions.json, "Print JSON");
 
   c.study = app.add_subcommand(
@@ -82,9 +64,9 @@ LabCli::LabCli(CLI::App& app, ToolStreams streams, bool stderrIsTerminal)
   c.pairsOption = c.study->add_option("--pairs", c.pairs, "all: every ordered pair (the default)")
                       ->check(CLI::IsMember({"all"}));
   c.sampleOption = c.study->add_option("--sample", c.sample, "N pairs drawn at random")
-                       ->check(WholeIn<std::uint64_t>(1, 100000000));
+                       ->check(DecimalIn<std::uint64_t>(1, 100000000));
   c.seedOption = c.study->add_option("--seed", c.seed, "The seed of the sample")
-                     ->check(WholeIn<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()))
+                     ->check(DecimalIn<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()))
                      ->needs(c.sampleOption);
   c.sampleOption->needs(c.seedOption);
   CLI::Option* pairsFile = c.study->add_option("--pairs-file", c.studyOptions.pairsFile,
@@ -92,7 +74,7 @@ LabCli::LabCli(CLI::App& app, ToolStreams streams, bool stderrIsTerminal)
   c.pairsOption->excludes(c.sampleOption)->excludes(pairsFile);
   c.sampleOption->excludes(pairsFile);
   c.study->add_option("--threads", c.threads, "Threads to run the queries on")
-      ->check(WholeIn(1, 256));
+      ->check(DecimalIn(1, 256));
   c.study->add_option("--shard", c.shard, "Only shard K of N of the query set, K/N")
       ->check(CLI::Validator(
           [](std::string& text) {
@@ -119,8 +101,8 @@ std::optional<int> LabCli::RunParsed() {
   if (c.compare->parsed()) {
     c.compareOptions.files = ChooseSceneFiles(Given(c.compareGraphOption, c.compareGraph),
                                               Given(c.compareObstacleOption, c.compareObstacles));
-    c.compareOptions.from = *Whole(c.compareFrom, kIdMin, kIdMax);
-    c.compareOptions.to = *Whole(c.compareTo, kIdMin, kIdMax);
+    c.compareOptions.from = *Decimal(c.compareFrom, kIdMin, kIdMax);
+    c.compareOptions.to = *Decimal(c.compareTo, kIdMin, kIdMax);
     return RunCompare(c.compareOptions, c.streams);
   }
   if (c.merge->parsed()) return RunStudyMerge(c.mergeOptions, c.streams);
@@ -129,10 +111,10 @@ std::optional<int> LabCli::RunParsed() {
     o.files = ChooseSceneFiles(Given(c.studyGraphOption, c.studyGraph),
                                Given(c.studyObstacleOption, c.studyObstacles));
     if (c.sampleOption->count() > 0) {
-      o.sample = *Whole<std::uint64_t>(c.sample, 1, 100000000);
-      o.seed = *Whole<std::uint64_t>(c.seed, 0, std::numeric_limits<std::uint64_t>::max());
+      o.sample = *Decimal<std::uint64_t>(c.sample, 1, 100000000);
+      o.seed = *Decimal<std::uint64_t>(c.seed, 0, std::numeric_limits<std::uint64_t>::max());
     }
-    o.threads = *Whole(c.threads, 1, 256);
+    o.threads = *Decimal(c.threads, 1, 256);
     o.shard = *ParseShard(c.shard);
     o.progress = c.terminal;
     return RunStudyCommand(o, c.streams);
