@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool imagemagick
   clang libclang-rt-14-dev
   libbenchmark-dev
+  libsqlite3-dev libplplot-dev plplot-driver-cairo libcgal-dev nettle-dev parallel
   "$@"
 )
 

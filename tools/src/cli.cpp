@@ -25,9 +25,17 @@ CLI::App& CommandLine::AddCommand(const std::string& name, const std::string& de
   return *command;
 }
 
+CLI::App& CommandLine::AddSubcommand(CLI::App& parent, const std::string& name,
+                                     const std::string& description, std::function<int()> run) {
+  CLI::App* command = parent.add_subcommand(name, description);
+  commands_.push_back({command, std::move(run)});
+  return *command;
+}
+
 int CommandLine::RunChosen() const {
-  for (const Command& command : commands_) {
-    if (command.app->parsed()) return command.run();
+  // A subcommand is added after its parent, and both read as parsed when it is given.
+  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
+    if (it->app->parsed()) return it->run();
   }
   return kExitUsage;  // not reached: the parse requires one command
 }
