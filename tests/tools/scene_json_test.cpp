@@ -219,7 +219,7 @@ TEST(SceneFromJson, NamesWhereTheFaultIs) {
     std::optional<StoredGraph> graph;
     std::optional<StoredObstacles> obstacles;
     std::string error;
-    EXPECT_FALSE(SceneFromJson(SceneJson::parse(c.json), graph, obstacles, error)) << c.json;
+    EXPECT_FALSE(SceneFromJsonText(c.json, graph, obstacles, error)) << c.json;
     EXPECT_EQ(error, c.error) << c.json;
     EXPECT_FALSE(graph || obstacles);
   }
@@ -229,9 +229,9 @@ TEST(SceneFromJson, ANullValueStandsForTheFloatItsBitsGive) {
   std::optional<StoredGraph> graph;
   std::optional<StoredObstacles> obstacles;
   std::string error;
-  ASSERT_TRUE(SceneFromJson(SceneJson::parse(R"({"waypoints": [{"id": 1, "position":
-      {"x": null, "x_bits": "0xFF800000", "y_bits": "0x7fc00001", "z": 3}, "links": []}]})"),
-                            graph, obstacles, error))
+  ASSERT_TRUE(SceneFromJsonText(R"({"waypoints": [{"id": 1, "position":
+      {"x": null, "x_bits": "0xFF800000", "y_bits": "0x7fc00001", "z": 3}, "links": []}]})",
+                                graph, obstacles, error))
       << error;
   ASSERT_TRUE(graph);
   EXPECT_FALSE(obstacles);

@@ -234,7 +234,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     ExportOptions options;
     options.files = ChooseSceneFiles(Given(exportGraphOption, exportGraph),
                                      Given(exportObstacleOption, exportObstacles));
+    options.progress = stderrIsTerminal;
     return RunExport(options, streams);
   }
+  importOptions.progress = stderrIsTerminal;
   return RunImport(importOptions, streams);
 }
