@@ -261,7 +261,7 @@ enum Key : unsigned {
   kNoKey,
 };
 
-constexpr const char* kKeyNames[] = {
+constexpr std::string_view kKeyNames[] = {
     "version", "obstacle_count", "obstacles", "waypoint_count", "waypoints", "x1",     "y1",
     "x2",      "y2",             "open",      "id",             "position",  "link_count",
     "links",   "x",              "x_bits",    "y",              "y_bits",    "z",
@@ -339,11 +339,11 @@ class SceneHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scen
   std::optional<std::int32_t> Int32(Token token, const char* text, std::size_t size);
   void ReadFloatValue(FloatField& field, Token token, const char* text, std::size_t size);
   void ReadBits(FloatField& field, Token token, const char* text, std::size_t size);
-  // The float of a field, checked as the object ends; where is the object's path.
-  std::optional<float> FloatOf(const FloatField& field, unsigned key, unsigned bitsKey,
-                               const std::string& where);
+  // The float of a field of the object that ends.
+  std::optional<float> FloatOf(const FloatField& field, unsigned key);
+  // A count given with the key beside a list of entries, checked as the object ends.
   std::optional<std::int32_t> StoredCount(bool given, std::int32_t count, std::size_t entries,
-                                          const std::string& where);
+                                          unsigned key);
   void EndRoot();
   void EndObstacle();
   void EndWaypoint();
@@ -354,7 +354,6 @@ class SceneHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scen
   unsigned key_ = kNoKey;  // the member whose value comes next
   std::optional<Fault> fault_;
   bool outOfMemory_ = false;
-  bool done_ = false;  // the root has ended
 
   // Counts given at the root.
   bool obstacleCountGiven_ = false, waypointCountGiven_ = false;
@@ -368,6 +367,7 @@ class SceneHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scen
   FloatField axes_[3];
   std::int32_t target_ = 0;
   FloatField cost_;
+  std::size_t linkGuess_ = 0;
 };
 
 std::string SceneHandler::Where(std::size_t depth, unsigned key) const {
@@ -395,16 +395,14 @@ std::string SceneHandler::Where(std::size_t depth, unsigned key) const {
     }
   }
   if (key == kNoKey) return where;
-  return where.empty() ? kKeyNames[key] : where + "." + kKeyNames[key];
+  return where.empty() ? std::string(kKeyNames[key]) : where + "." + std::string(kKeyNames[key]);
 }
 
 unsigned KeyOf(Place place, const char* text, std::size_t size) {
-  const auto is = [&](unsigned key) {
-    return std::strlen(kKeyNames[key]) == size && std::memcmp(kKeyNames[key], text, size) == 0;
-  };
   const auto among = [&](std::initializer_list<unsigned> keys) {
     for (unsigned key : keys) {
-      if (is(key)) return key;
+      const std::string_view name = kKeyNames[key];
+      if (name.size() == size && std::memcmp(name.data(), text, size) == 0) return key;
     }
     return static_cast<unsigned>(kNoKey);
   };
@@ -542,13 +540,10 @@ void SceneHandler::ReadBits(FloatField& field, Token token, const char* text, st
   std::memcpy(field.bitsText, text, 10);
 }
 
-std::optional<float> SceneHandler::FloatOf(const FloatField& field, unsigned key, unsigned bitsKey,
-                                           const std::string& where) {
-  (void)bitsKey;
-  const std::string at = where + "." + kKeyNames[key];
+std::optional<float> SceneHandler::FloatOf(const FloatField& field, unsigned key) {
   if (!field.hasBits) {
     if (field.value != FloatField::Value::Given) {
-      Fail(at, field.value == FloatField::Value::Absent ? "is missing"
+      Fail(Where(stack_.size(), key), field.value == FloatField::Value::Absent ? "is missing"
                                                         : "is null and has no bit pattern beside it");
       return std::nullopt;
     }
@@ -560,7 +555,8 @@ std::optional<float> SceneHandler::FloatOf(const FloatField& field, unsigned key
       (field.value == FloatField::Value::Given ? std::bit_cast<std::uint32_t>(field.number) == field.bits
                                                : !std::isfinite(fromBits));
   if (!agrees) {
-    Fail(at, "does not match " + std::string(field.bitsText, 10) + " beside it");
+    Fail(Where(stack_.size(), key),
+         "does not match " + std::string(field.bitsText, 10) + " beside it");
     return std::nullopt;
   }
   return fromBits;
@@ -568,11 +564,10 @@ std::optional<float> SceneHandler::FloatOf(const FloatField& field, unsigned key
 
 // A stored count beside a list of entries: the list's length, or 0 or below for no entries.
 std::optional<std::int32_t> SceneHandler::StoredCount(bool given, std::int32_t count,
-                                                      std::size_t entries,
-                                                      const std::string& where) {
+                                                      std::size_t entries, unsigned key) {
   if (!given) return static_cast<std::int32_t>(entries);
   if (entries == 0 ? count > 0 : count != static_cast<std::int64_t>(entries)) {
-    Fail(where, "is " + std::to_string(count) + " but there are " + std::to_string(entries) +
+    Fail(Where(stack_.size(), key), "is " + std::to_string(count) + " but there are " + std::to_string(entries) +
                     " entries");
     return std::nullopt;
   }
@@ -709,6 +704,8 @@ bool SceneHandler::Member(Token token, const char* text, std::size_t size, bool 
         FailHere("is not an array");
         break;
       }
+      // As many as the waypoint before had, for a start: neighbours have about as many links.
+      graph->records.back().links.reserve(linkGuess_);
       stack_.push_back({Place::LinkList});
       break;
     case kXKey:
@@ -771,7 +768,8 @@ bool SceneHandler::EndArray(rapidjson::SizeType) {
   return Run([&] {
     if (stack_.back().place == Place::LinkList) {
       std::vector<LinkRecord>& links = graph->records.back().links;
-      links.shrink_to_fit();
+      linkGuess_ = links.size();
+      if (links.capacity() > links.size() + links.size() / 8) links.shrink_to_fit();
     }
     stack_.pop_back();
   });
@@ -790,31 +788,29 @@ void SceneHandler::EndRoot() {
   if (fault_) return;
   if (obstacles) {
     const auto count = StoredCount(obstacleCountGiven_, obstacleCount_, obstacles->records.size(),
-                                   "obstacle_count");
+                                   kObstacleCountKey);
     if (!count) return;
     obstacles->count = *count;
   }
   if (graph) {
     const auto count = StoredCount(waypointCountGiven_, waypointCount_, graph->records.size(),
-                                   "waypoint_count");
+                                   kWaypointCountKey);
     if (!count) return;
     graph->count = *count;
   }
-  done_ = true;
 }
 
 void SceneHandler::EndObstacle() {
   const std::uint64_t seen = stack_.back().seen;
-  const std::string where = Where(stack_.size(), kNoKey);
   for (unsigned key : {kX1Key, kY1Key, kX2Key, kY2Key}) {
     if ((seen >> key & 1u) == 0) {
-      Fail(where + "." + kKeyNames[key], "is missing");
+      Fail(Where(stack_.size(), key), "is missing");
       return;
     }
   }
   const ObstacleRecord r{obstacleEnds_[0], obstacleEnds_[1], obstacleEnds_[2], obstacleEnds_[3]};
   if ((seen >> kOpenKey & 1u) != 0 && open_ != (r.x2 == -1)) {
-    Fail(where + ".open", open_ ? "is true but x2 is not -1" : "is false but x2 is -1");
+    Fail(Where(stack_.size(), kOpenKey), open_ ? "is true but x2 is not -1" : "is false but x2 is -1");
     return;
   }
   obstacles->records.push_back(r);
@@ -822,37 +818,34 @@ void SceneHandler::EndObstacle() {
 
 void SceneHandler::EndWaypoint() {
   const std::uint64_t seen = stack_.back().seen;
-  const std::string where = Where(stack_.size(), kNoKey);
   for (unsigned key : {kIdKey, kPositionKey, kLinksKey}) {
     if ((seen >> key & 1u) == 0) {
-      Fail(where + "." + kKeyNames[key], "is missing");
+      Fail(Where(stack_.size(), key), "is missing");
       return;
     }
   }
   const auto count = StoredCount(linkCountGiven_, linkCount_, graph->records.back().links.size(),
-                                 where + ".link_count");
+                                 kLinkCountKey);
   if (count) graph->linkCounts.push_back(*count);
 }
 
 void SceneHandler::EndPosition() {
-  const std::string where = Where(stack_.size(), kNoKey);
-  const auto x = FloatOf(axes_[0], kXKey, kXBitsKey, where);
+  const auto x = FloatOf(axes_[0], kXKey);
   if (!x) return;
-  const auto y = FloatOf(axes_[1], kYKey, kYBitsKey, where);
+  const auto y = FloatOf(axes_[1], kYKey);
   if (!y) return;
-  const auto z = FloatOf(axes_[2], kZKey, kZBitsKey, where);
+  const auto z = FloatOf(axes_[2], kZKey);
   if (!z) return;
   graph->records.back().position = {*x, *y, *z};
 }
 
 void SceneHandler::EndLink() {
   const std::uint64_t seen = stack_.back().seen;
-  const std::string where = Where(stack_.size(), kNoKey);
   if ((seen >> kTargetKey & 1u) == 0) {
-    Fail(where + ".target", "is missing");
+    Fail(Where(stack_.size(), kTargetKey), "is missing");
     return;
   }
-  const auto cost = FloatOf(cost_, kCostKey, kCostBitsKey, where);
+  const auto cost = FloatOf(cost_, kCostKey);
   if (cost) graph->records.back().links.push_back({target_, *cost});
 }
 
@@ -864,6 +857,7 @@ class JsonStream {
 
   JsonStream(const JsonSource& source, const SceneJsonProgress& progress)
       : source_(source), progress_(progress), buffer_(std::make_unique<char[]>(kBufferSize)) {
+    at_ = end_ = buffer_.get();
     Fill();
   }
 
@@ -881,6 +875,30 @@ class JsonStream {
   void Put(Ch) {}
   void Flush() {}
   std::size_t PutEnd(Ch*) { return 0; }
+
+  // Skips spaces, tabs and line ends a buffer at a time; the parser's skipping goes through
+  // SkipWhitespace below.
+  void SkipSpace() {
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020ull;
+    for (;;) {
+      for (;;) {
+        // Indents come eight spaces at a time.
+        while (end_ - at_ >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, at_, 8);
+          if (word != kEightSpaces) break;
+          at_ += 8;
+        }
+        if (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) {
+          ++at_;
+          continue;
+        }
+        break;
+      }
+      if (at_ < end_ || end_ == buffer_.get()) return;
+      Fill();
+    }
+  }
 
   // True when nothing is left to read: a NUL in the text stops the parser as the end does.
   bool AtEnd() const { return at_ >= end_; }
@@ -905,11 +923,12 @@ class JsonStream {
 
   void Fill() {
     // Lines of the piece that is done, for LineAndColumn.
-    for (const char* c = buffer_.get(); c < end_; ++c) {
-      if (*c == '\n') {
-        ++lines_;
-        lineStart_ = start_ + static_cast<std::size_t>(c - buffer_.get()) + 1;
-      }
+    for (const char* c = buffer_.get();
+         (c = static_cast<const char*>(std::memchr(c, '\n', static_cast<std::size_t>(end_ - c)))) !=
+         nullptr;
+         ++c) {
+      ++lines_;
+      lineStart_ = start_ + static_cast<std::size_t>(c - buffer_.get()) + 1;
     }
     start_ += static_cast<std::size_t>(end_ - buffer_.get());
     at_ = end_ = buffer_.get();
@@ -933,6 +952,10 @@ class JsonStream {
   std::size_t lineStart_ = 0;
   bool readFailed_ = false;
 };
+
+// Found by the parser's unqualified call for this stream, in place of its character by character
+// loop.
+inline void SkipWhitespace(JsonStream& stream) { stream.SkipSpace(); }
 
 std::string SyntaxText(const JsonStream& stream, std::size_t offset, const char* what) {
   const auto [line, column] = stream.LineAndColumn(offset);
@@ -977,9 +1000,8 @@ SceneJsonError ReadSceneJson(const JsonSource& source, std::optional<StoredGraph
     auto handler = std::make_unique<SceneHandler>();
     JsonStream stream(source, progress);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseValidateEncodingFlag;
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, *handler);
     if (stream.readFailed()) return {SceneJsonFault::Read, ""};
     if (handler->outOfMemory()) return {SceneJsonFault::Memory, ""};
