@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -188,7 +189,8 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
 }
 
 // Makes a new temporary file beside a target, with the mode a newly created file gets, and locks
-// it. Returns the descriptor, or -1 with errno set.
+// it. Returns the descriptor; -1 with errno set when no file could be made, -2 when one was made
+// but could not be locked (it is removed again).
 int CreateTemp(const std::string& folder, const std::string& name, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = folder + "/" + TempName(name, RandomSuffix());
@@ -202,7 +204,7 @@ int CreateTemp(const std::string& folder, const std::string& name, std::string& 
       fd.Close();
       sys::Unlink(tempPath.c_str());
       errno = error;
-      return -1;
+      return -2;
     };
     if (sys::Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return fail();
     // Another save removing stale files may have taken the name between the open and the lock;
@@ -337,7 +339,7 @@ int KeepOldFile(Pending& p) {
     p.backupPath.clear();
     return errno;
   }
-  Descriptor copy(CreateTemp(p.folder, p.name, p.backupPath));
+  Descriptor copy(std::max(CreateTemp(p.folder, p.name, p.backupPath), -1));
   if (copy.get() < 0) {
     p.backupPath.clear();
     return errno;
@@ -453,15 +455,16 @@ FileResult Save::Check(Pending& p) {
 }
 
 FileResult Save::WriteTemp(Pending& p) {
-  p.temp = Descriptor(CreateTemp(p.folder, p.name, p.tempPath));
-  if (p.temp.get() < 0) {
+  const int fd = CreateTemp(p.folder, p.name, p.tempPath);
+  if (fd < 0) {
     const int error = errno;
     p.tempPath.clear();
-    if (!p.exists) return SaveFailed(p.file->path, error);
+    if (!p.exists || fd == -2) return SaveFailed(p.file->path, error);
     p.inPlace = true;
     p.tempError = error;
     return {};
   }
+  p.temp = Descriptor(fd);
   if (p.exists && sys::Fchmod(p.temp.get(), p.mode) != 0) return SaveFailed(p.file->path, errno);
   if (const int error = WriteThrough(p.temp.get(), p.file->write); error != 0) {
     return SaveFailed(p.file->path, error);
