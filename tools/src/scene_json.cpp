@@ -1005,6 +1005,16 @@ SceneJsonError ReadSceneJson(const JsonSource& source, std::optional<StoredGraph
     const rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, *handler);
     if (stream.readFailed()) return {SceneJsonFault::Read, ""};
     if (handler->outOfMemory()) return {SceneJsonFault::Memory, ""};
+    if (parsed.Code() == rapidjson::kParseErrorNumberTooBig) {
+      // The parser refuses an exponent beyond a double's even when it hands numbers over as
+      // text; the number is given to the handler as one beyond every float, to be named by its
+      // place as any such number is. The text after it is not read.
+      const char kBeyond[] = "1e999";
+      handler->RawNumber(kBeyond, sizeof kBeyond - 1, false);
+      if (handler->faulted()) {
+        return {SceneJsonFault::Scene, handler->fault().where + " " + handler->fault().what};
+      }
+    }
     if (parsed.IsError()) {
       return {SceneJsonFault::Syntax,
               SyntaxText(stream, parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()))};
