@@ -112,19 +112,6 @@ const std::string& BinaryPath() {
   return path;
 }
 
-class StreamSink : public FileSink {
- public:
-  explicit StreamSink(std::ostream& out) : out_(out) {}
-
- protected:
-  int Deliver(const std::uint8_t* bytes, std::size_t size) override {
-    out_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    return out_ ? 0 : 5;
-  }
-
- private:
-  std::ostream& out_;
-};
 
 void ExportFast() {
   std::ofstream out(JsonPath(), std::ios::binary | std::ios::trunc);
@@ -208,11 +195,11 @@ void RegisterAll() {
           "; reading the binary graph file: peak " + std::to_string(binary.second / 1e6) +
           " MB.");
   RegisterTimed("scenejson/export/W8000/L5.7M/reference",
-                [](benchmark::State& st) { TimeOnce(st, ExportReference); }, 1);
+                [](benchmark::State& st) { TimeOnce(st, ExportReference); }, 2);
   RegisterTimed("scenejson/export/W8000/L5.7M/fast",
                 [](benchmark::State& st) { TimeOnce(st, ExportFast); }, 5);
   RegisterTimed("scenejson/import/W8000/L5.7M/reference",
-                [](benchmark::State& st) { TimeOnce(st, ImportReference); }, 1);
+                [](benchmark::State& st) { TimeOnce(st, ImportReference); }, 2);
   RegisterTimed("scenejson/import/W8000/L5.7M/fast",
                 [](benchmark::State& st) { TimeOnce(st, ImportFast); }, 5);
 }

@@ -35,3 +35,8 @@ int ByteSink::Deliver(const std::uint8_t* from, std::size_t size) {
   }
   return 0;
 }
+
+int StreamSink::Deliver(const std::uint8_t* bytes, std::size_t size) {
+  out_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  return out_ ? 0 : EIO;
+}

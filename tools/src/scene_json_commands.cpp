@@ -19,20 +19,6 @@ namespace {
 // Import and export show their progress once they have taken this long.
 constexpr std::chrono::milliseconds kProgressDelay{1000};
 
-// Text on its way to a stream, through the sink's fixed buffer.
-class StreamSink : public FileSink {
- public:
-  explicit StreamSink(std::ostream& out) : out_(out) {}
-
- protected:
-  int Deliver(const std::uint8_t* bytes, std::size_t size) override {
-    out_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    return out_ ? 0 : EIO;
-  }
-
- private:
-  std::ostream& out_;
-};
 
 std::uint64_t GraphFileSize(const StoredGraph& graph) {
   std::uint64_t size = kCountSize;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,18 @@ class ByteSink : public FileSink {
 
  protected:
   int Deliver(const std::uint8_t* from, std::size_t size) override;
+};
+
+// A sink that writes to a stream (standard output, for example); a stream gone bad is EIO.
+class StreamSink : public FileSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+
+ protected:
+  int Deliver(const std::uint8_t* bytes, std::size_t size) override;
+
+ private:
+  std::ostream& out_;
 };
 
 // The bytes that write appends, in memory.
