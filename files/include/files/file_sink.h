@@ -21,6 +21,7 @@ class FileSink {
   FileSink& operator=(const FileSink&) = delete;
 
   void Append(const void* bytes, std::size_t size) {
+    if (size == 0) return;  // an empty vector's data may be null
     if (size <= kBufferSize - used_) {
       std::memcpy(buffer_.get() + used_, bytes, size);
       used_ += size;
