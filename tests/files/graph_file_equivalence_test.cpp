@@ -10,7 +10,7 @@
 
 #include "bench/reference/reference_graph_file.h"
 #include "files/graph_file.h"
-#include "files/little_endian.h"
+#include "files/file_layout.h"
 #include "tests/files/file_test_support.h"
 
 namespace {
