@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/backend.h"
@@ -443,6 +444,23 @@ TEST_F(WindowLayer, TheCreationParameterReachesWmCreateAndAUserValueStaysWithIts
   EXPECT_EQ(GetWindowLongPtrA(a, GWLP_USERDATA), 0);
   EXPECT_EQ(SetWindowLongPtrA(a, GWLP_USERDATA, 8), 0);
   EXPECT_EQ(GetWindowLongPtrA(b, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&second));
+}
+
+TEST_F(WindowLayer, APaintLeftByAnExceptionHasItsDeviceContextReleasedByTheReset) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  const LOGPEN description{PS_SOLID, POINT{1, 1}, RGB(1, 2, 3)};
+  HPEN pen = CreatePenIndirect(&description);
+  handler = [&](HWND window, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m != WM_PAINT) return Default(window, m, wp, lp);
+    PAINTSTRUCT paint;
+    SelectObject(BeginPaint(window, &paint), pen);
+    throw std::runtime_error("no memory left for the paint");
+  };
+  EXPECT_THROW(UpdateWindow(w), std::runtime_error);
+  EXPECT_FALSE(DeleteObject(pen)) << "still selected into the paint's device context";
+  InstallBackend(nullptr);
+  EXPECT_TRUE(DeleteObject(pen)) << "the reset released the device context";
 }
 
 TEST_F(WindowLayer, InputForADisabledWindowIsDiscardedNotDeferred) {

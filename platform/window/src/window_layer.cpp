@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/drawing.h"
 #include "platform/entry_point.h"
 #include "resource_store.h"
 #include "window_class.h"
@@ -19,6 +20,8 @@ void ResetWindowSystem() {
     for (const auto& [id, w] : l.windows) l.backend->DestroySurface(id);
   l.windows.clear();
   l.destroyed.clear();
+  for (HDC dc : l.openPaints) DeleteDC(dc);
+  l.openPaints.clear();
   ResetWindowClasses();
   l.queue.clear();
   l.quitPending = false;

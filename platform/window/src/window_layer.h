@@ -19,6 +19,9 @@ struct Layer {
   // their pixels).
   std::vector<std::unique_ptr<Window>> destroyed;
   int procedureDepth = 0;
+  // Device contexts BeginPaint gave out and EndPaint has not released yet; a reset releases
+  // those of paints that never ended (an exception left the window procedure).
+  std::vector<HDC> openPaints;
   std::deque<QueuedMessage> queue;
   bool quitPending = false;
   int quitCode = 0;

@@ -53,11 +53,13 @@ LRESULT CallProcedure(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC procedure = w.procedure;
   HWND handle = w.handle;
   if (procedure == nullptr) return 0;
-  Layer& l = TheLayer();
-  ++l.procedureDepth;
-  LRESULT result = procedure(handle, message, wParam, lParam);
-  --l.procedureDepth;
-  return result;
+  // Counted down however the procedure returns, an exception included.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } running{TheLayer().procedureDepth};
+  return procedure(handle, message, wParam, lParam);
 }
 
 void FreeDestroyedWindows() {

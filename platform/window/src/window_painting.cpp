@@ -127,7 +127,10 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   *paint = PAINTSTRUCT{};
   Window* w = FindLayerWindow(window);
   if (w == nullptr) return nullptr;
+  auto& open = TheLayer().openPaints;
+  open.reserve(open.size() + 1);  // so that recording the device context cannot fail
   paint->hdc = CreateSurfaceDC(&w->client);
+  open.push_back(paint->hdc);
   paint->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   bool erase = w->eraseWanted;
   w->invalid = false;
@@ -143,7 +146,11 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
   if (paint == nullptr) return FALSE;
-  if (paint->hdc != nullptr) DeleteDC(paint->hdc);
+  if (paint->hdc != nullptr) {
+    auto& open = TheLayer().openPaints;
+    open.erase(std::remove(open.begin(), open.end(), paint->hdc), open.end());
+    DeleteDC(paint->hdc);
+  }
   Window* w = FindLayerWindow(window);
   if (w == nullptr) return FALSE;
   w->inPaint = false;
