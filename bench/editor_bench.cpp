@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_support.h"
+#include "bench_support.h"
 #include "editor/scene_objects.h"
 #include "platform/entry_point.h"
 #include "platform/headless_backend.h"

@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "bench/headless_window.h"
-#include "bench/reference/reference_paint_scene.h"
 #include "editor/paint_scene.h"
+#include "editor/reference/headless_window.h"
+#include "editor/reference/reference_paint_scene.h"
 #include "editor/scene_objects.h"
 #include "tests/editor/program_test.h"
 #include "tests/editor/same_pixels.h"
