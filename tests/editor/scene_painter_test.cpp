@@ -42,13 +42,25 @@ class ScenePainterTest : public ::testing::Test {
     l->target = to;
     l->targetId = to->id;
   }
+  // a and b linked both ways, and the route from a to b.
+  void RouteBetween(Waypoint* a, Waypoint* b) {
+    Link(a, b);
+    Link(b, a);
+    route.Create()->waypoint = a;
+    route.Create()->waypoint = b;
+  }
   SceneView View() { return SceneView{graph, route, obstacles, state}; }
+
+  // What the reference shows.
+  Surface ReferenceFrame() {
+    window.Invalidate();
+    ReferencePaintScene(window.Handle(), View());
+    return window.Shown();
+  }
 
   // Paints with the reference and with the painter; true when both show the same.
   ::testing::AssertionResult PaintsAlike() {
-    window.Invalidate();
-    ReferencePaintScene(window.Handle(), View());
-    const Surface expected = window.Shown();
+    const Surface expected = ReferenceFrame();
     window.Invalidate();
     painter.Paint(window.Handle(), View());
     return SamePixels(window.Shown(), expected);
@@ -200,12 +212,7 @@ TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
 }
 
 TEST_F(ScenePainterTest, RouteObstaclesAndTextsAreDrawnOverTheLayer) {
-  Waypoint* a = Add(5, 5);
-  Waypoint* b = Add(90, 60);
-  Link(a, b);
-  Link(b, a);
-  route.Create()->waypoint = a;
-  route.Create()->waypoint = b;
+  RouteBetween(Add(5, 5), Add(90, 60));
   obstacles.PlaceSegmentPoint(50, 0);
   obstacles.PlaceSegmentPoint(0, 50);
   obstacles.PlaceSegmentPoint(70, 20);  // open: to the top-left corner
@@ -224,12 +231,7 @@ TEST_F(ScenePainterTest, RouteObstaclesAndTextsAreDrawnOverTheLayer) {
 TEST_F(ScenePainterTest, AFrameDrawnIntoAnyDeviceContextIsTheWindowsFrame) {
   // The frame drawn into a memory bitmap and copied to the window, as a caller that draws its
   // own overlay over the frame would, and then painted into the window on the same layer.
-  Waypoint* a = Add(5, 50);
-  Waypoint* b = Add(90, 8);
-  Link(a, b);
-  Link(b, a);
-  route.Create()->waypoint = a;
-  route.Create()->waypoint = b;
+  RouteBetween(Add(5, 50), Add(90, 8));
   RECT client{0, 0, 0, 0};
   GetClientRect(window.Handle(), &client);
   const HDC memory = CreateCompatibleDC(nullptr);
@@ -238,9 +240,7 @@ TEST_F(ScenePainterTest, AFrameDrawnIntoAnyDeviceContextIsTheWindowsFrame) {
   painter.Draw(memory, client.right, client.bottom, View());
   EXPECT_TRUE(painter.LastPaint().redrawn);
 
-  window.Invalidate();
-  ReferencePaintScene(window.Handle(), View());
-  const Surface expected = window.Shown();
+  const Surface expected = ReferenceFrame();
   window.Invalidate();
   PAINTSTRUCT paint;
   const HDC windowDc = BeginPaint(window.Handle(), &paint);
