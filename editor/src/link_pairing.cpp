@@ -47,8 +47,7 @@ void LinkPairing::MakeStrokes(const NumberedList<Waypoint>& waypoints, const Lay
   }
 
   // The waypoints by address, for the index of each line's target.
-  std::size_t capacity = 16;
-  while (capacity < 2 * n) capacity *= 2;
+  const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, 2 * n));
   indexSlots_.assign(capacity, {nullptr, kNoIndex});
   const int shift = 64 - std::countr_zero(capacity);
   auto slot = [&](const Waypoint* w) {
