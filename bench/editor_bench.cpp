@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "editor/scene_objects.h"
+#include "editor/editor.h"
+#include "editor/main_window.h"
 #include "platform/entry_point.h"
 #include "platform/headless_backend.h"
 
@@ -71,14 +72,15 @@ class TimingBackend final : public Backend {
 
 constexpr int kClicks = 21;
 
-// Runs the editor over the scene with kClicks clicks and gives each click's time.
+// Runs an editor over the scene with kClicks clicks and gives each click's time.
 std::vector<double> ClickTimes(const SceneSetup& setup) {
   PreparedScene& p = SharedScene(setup);
+  SceneObjects scene;
+  Editor editor{scene, SceneFolder(), {}};
   HeadlessScript script;
-  script.Run([&p] {
-    ResetSceneObjects();
-    DrawObstacles(obstacleSet, p.plan);
-    PlaceByReplay(waypointGraph, p.plan.waypoints, p.history);
+  script.Run([&p, &scene] {
+    DrawObstacles(scene.obstacleSet, p.plan);
+    PlaceByReplay(scene.waypointGraph, p.plan.waypoints, p.history);
   });
   script.ResizeClient(kSceneWidth, kSceneHeight);
   for (int k = 0; k < kClicks; ++k) {
@@ -90,10 +92,8 @@ std::vector<double> ClickTimes(const SceneSetup& setup) {
   options.screenHeight = 1600;
   TimingBackend backend(script, options);
   InstallBackend(&backend);
-  char commandLine[] = "";
-  const int result = WinMain(ProgramInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+  const int result = RunEditor(ProgramInstance(), SW_SHOWDEFAULT, editor);
   InstallBackend(nullptr);
-  ResetSceneObjects();
   if (result != 0 || backend.seconds.size() != kClicks) std::abort();
   return backend.seconds;
 }

@@ -28,6 +28,7 @@ struct Window {
   HINSTANCE instance = nullptr;
   HWND owner = nullptr;
   std::string title;
+  LONG_PTR userData = 0;  // GWLP_USERDATA
 
   bool visible = false;
   bool enabled = true;

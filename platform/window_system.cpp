@@ -742,6 +742,20 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
+LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+  Window* w = FindLayerWindow(window);
+  if (w == nullptr || index != GWLP_USERDATA) return 0;
+  return w->userData;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+  Window* w = FindLayerWindow(window);
+  if (w == nullptr || index != GWLP_USERDATA) return 0;
+  const LONG_PTR previous = w->userData;
+  w->userData = value;
+  return previous;
+}
+
 BOOL GetClientRect(HWND window, RECT* rect) {
   Window* w = FindLayerWindow(window);
   if (w == nullptr || rect == nullptr) return FALSE;

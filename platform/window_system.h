@@ -209,6 +209,12 @@ BOOL UpdateWindow(HWND window);
 BOOL DestroyWindow(HWND window);
 // WM_CLOSE destroys, WM_ERASEBKGND fills with the class brush, WM_PAINT validates.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A value the program keeps with each window (GWLP_USERDATA, the only index), 0 until set;
+// a window procedure finds what its window shows through it. 0 for a destroyed window.
+inline constexpr int GWLP_USERDATA = -21;
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+// Sets the value and returns the one before (0 when nothing was set).
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);

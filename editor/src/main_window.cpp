@@ -13,20 +13,38 @@ HINSTANCE programInstance = nullptr;
 char windowTitle[100];
 char windowClassName[100];
 
-void HandleClick(HWND window, void (*handler)(std::int32_t, std::int32_t)) {
+Editor* EditorOf(HWND window) {
+  return reinterpret_cast<Editor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+void KeepEditor(HWND window, LPARAM create) {
+  if (create == 0) return;
+  SetWindowLongPtrA(window, GWLP_USERDATA,
+                    reinterpret_cast<LONG_PTR>(
+                        reinterpret_cast<const CREATESTRUCTA*>(create)->lpCreateParams));
+}
+
+void HandleClick(HWND window, const EditorScene& scene,
+                 void (*handler)(std::int32_t, std::int32_t, const EditorScene&)) {
   POINT cursor{0, 0};
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
-  handler(cursor.x, cursor.y);
+  handler(cursor.x, cursor.y, scene);
   InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace
 
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Editor* const editor = EditorOf(window);
   switch (message) {
+    case WM_CREATE:
+      KeepEditor(window, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_KEYDOWN:
-      if (HandleKeyDown()) InvalidateRect(window, nullptr, TRUE);
+      if (editor != nullptr && HandleKeyDown(editor->scene, editor->folder)) {
+        InvalidateRect(window, nullptr, TRUE);
+      }
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -43,13 +61,16 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       PostQuitMessage(0);
       return 0;
     case WM_PAINT:
-      PaintScene(window);
+      if (editor == nullptr) break;
+      PaintScene(window, *editor);
       return 0;
     case WM_LBUTTONDOWN:
-      HandleClick(window, HandleLeftClick);
+      if (editor == nullptr) break;
+      HandleClick(window, editor->scene, HandleLeftClick);
       return 0;
     case WM_RBUTTONDOWN:
-      HandleClick(window, HandleRightClick);
+      if (editor == nullptr) break;
+      HandleClick(window, editor->scene, HandleRightClick);
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -69,7 +90,7 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+int RunEditor(HINSTANCE instance, int showCommand, Editor& editor) {
   RegisterEditorResources(instance);
   std::snprintf(windowTitle, sizeof windowTitle, "Quorvane v.3");
   std::snprintf(windowClassName, sizeof windowClassName, "class");
@@ -93,7 +114,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
   const HWND window =
       CreateWindowExA(0, windowClassName, windowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                      CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+                      CW_USEDEFAULT, 0, nullptr, nullptr, instance, &editor);
   if (window == nullptr) {
     std::fprintf(stderr, "quorvane: the main window could not be created\n");
     return 1;
@@ -110,4 +131,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     }
   }
   return static_cast<int>(message.wParam);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+  return RunEditor(instance, showCommand, ProgramEditor());
 }

@@ -1,14 +1,7 @@
 #include "editor/paint_scene.h"
 
-#include "editor/scene_objects.h"
-#include "editor/scene_painter.h"
-
-ScenePainter& ProgramScenePainter() {
-  static ScenePainter painter;
-  return painter;
-}
-
-void PaintScene(HWND window) {
-  ProgramScenePainter().Paint(
-      window, SceneView{waypointGraph, routeSearch.routeList, obstacleSet, editorState});
+void PaintScene(HWND window, Editor& editor) {
+  const EditorScene& scene = editor.scene;
+  editor.painter.Paint(window, SceneView{scene.waypointGraph, scene.routeSearch.routeList,
+                                         scene.obstacleSet, scene.editorState});
 }

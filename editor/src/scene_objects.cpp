@@ -1,4 +1,6 @@
-#include "editor/scene_objects.h"
+#include "scene_objects.h"
+
+#include "editor/editor.h"
 
 // Defined together so that they are built in this order and destroyed in reverse.
 ObstacleSet obstacleSet;
@@ -6,15 +8,10 @@ RouteSearch routeSearch;
 WaypointGraph waypointGraph{obstacleSet};
 constinit EditorState editorState;
 
-void ResetSceneObjects() {
-  routeSearch.ClearRoute();
-  routeSearch.ClearVisited();
-  routeSearch.start = nullptr;
-  routeSearch.goal = nullptr;
-  routeSearch.routeList.nextId = 0;
-  waypointGraph.Clear();
-  waypointGraph.nextId = 0;
-  obstacleSet.Clear();
-  obstacleSet.nextId = 0;
-  editorState = EditorState{};
+EditorScene ProgramScene() { return {obstacleSet, routeSearch, waypointGraph, editorState}; }
+
+Editor& ProgramEditor() {
+  // Built on first use, so after the scene objects, and destroyed before them.
+  static Editor editor{ProgramScene(), SceneFolder(), {}};
+  return editor;
 }

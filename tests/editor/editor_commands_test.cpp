@@ -26,9 +26,9 @@ bool IsElapsedText(const char* text) {
   return std::regex_match(text, std::regex("-?[0-9]+ ms elapsed"));
 }
 
-using ProgramCommands = ProgramTest;
+using EditorCommands = EditorTest;
 
-TEST_F(ProgramCommands, ModeTransitions) {
+TEST_F(EditorCommands, ModeTransitions) {
   struct Case {
     EditMode from;
     int key;
@@ -42,7 +42,7 @@ TEST_F(ProgramCommands, ModeTransitions) {
       {EditMode::Endpoints, 'S', EditMode::Points},
   };
   for (const Case& c : cases) {
-    ResetSceneObjects();
+    ResetScene(scene);
     HeadlessScript script;
     if (c.from == EditMode::Obstacles) script.Press('O');
     if (c.from == EditMode::Endpoints) script.Press('S');
@@ -56,7 +56,7 @@ TEST_F(ProgramCommands, ModeTransitions) {
   }
 }
 
-TEST_F(ProgramCommands, AHeldCommandKeyActsForEveryKeyDown) {
+TEST_F(EditorCommands, AHeldCommandKeyActsForEveryKeyDown) {
   std::vector<EditMode> modes;
   auto record = [&] { modes.push_back(editorState.mode); };
   HeadlessScript script;
@@ -71,7 +71,7 @@ TEST_F(ProgramCommands, AHeldCommandKeyActsForEveryKeyDown) {
                                           EditMode::Obstacles}));
 }
 
-TEST_F(ProgramCommands, AutomaticRepeatsActAgain) {
+TEST_F(EditorCommands, AutomaticRepeatsActAgain) {
   bool optimize = true;
   EditMode mode = EditMode::Points;
   HeadlessScript script;
@@ -82,7 +82,7 @@ TEST_F(ProgramCommands, AutomaticRepeatsActAgain) {
   EXPECT_EQ(mode, EditMode::Points);   // switched twice
 }
 
-TEST_F(ProgramCommands, ObstacleClicks) {
+TEST_F(EditorCommands, ObstacleClicks) {
   struct Ends {
     float x1, y1, x2, y2;
     bool operator==(const Ends&) const = default;
@@ -114,7 +114,7 @@ TEST_F(ProgramCommands, ObstacleClicks) {
   EXPECT_EQ(obstacleSet.nextId, 2);
 }
 
-TEST_F(ProgramCommands, PointsAreAddedWithTheirLinksAndRemovedWithLinksToThem) {
+TEST_F(EditorCommands, PointsAreAddedWithTheirLinksAndRemovedWithLinksToThem) {
   std::vector<std::vector<std::vector<LinkView>>> states;
   auto record = [&] {
     std::vector<std::vector<LinkView>> links;
@@ -138,10 +138,10 @@ TEST_F(ProgramCommands, PointsAreAddedWithTheirLinksAndRemovedWithLinksToThem) {
       {L{{2, 2, diagonal}}, L{{0, 2, diagonal}}},
   };
   EXPECT_EQ(states, expected);
-  EXPECT_EQ(WaypointIds(), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(WaypointIds(waypointGraph), (std::vector<std::int32_t>{0, 2}));
 }
 
-TEST_F(ProgramCommands, ADoubleClickAddsTwoWaypoints) {
+TEST_F(EditorCommands, ADoubleClickAddsTwoWaypoints) {
   HeadlessScript script;
   script.Click(MouseButton::left, 50, 60).Click(MouseButton::left, 50, 60);
   EXPECT_EQ(Run(std::move(script)), 0);
@@ -149,7 +149,7 @@ TEST_F(ProgramCommands, ADoubleClickAddsTwoWaypoints) {
   EXPECT_EQ(Links(*waypointGraph.items[1]), (std::vector<LinkView>{{0, 1, 0.0f}}));
 }
 
-TEST_F(ProgramCommands, TheClickActsWhereTheCursorIsWhenItIsHandled) {
+TEST_F(EditorCommands, TheClickActsWhereTheCursorIsWhenItIsHandled) {
   HeadlessScript script;
   script.ButtonDown(MouseButton::left, ScriptPoint::Client(50, 60))
       .MoveTo(300, 200)
@@ -163,11 +163,11 @@ TEST_F(ProgramCommands, TheClickActsWhereTheCursorIsWhenItIsHandled) {
 
 // A wall keeps A from seeing G, so the greedy search goes A, B, C, G, which shortening cuts to
 // A, C, G because C links back to A. The waypoints are clicked in that order (ids 0 to 3).
-HeadlessScript& BuildDetourScene(HeadlessScript& script) {
+HeadlessScript& BuildDetourScene(HeadlessScript& script, ObstacleSet& obstacles) {
   return script
-      .Run([] {
-        obstacleSet.PlaceSegmentPoint(400, 0);
-        obstacleSet.PlaceSegmentPoint(400, 150);
+      .Run([&obstacles] {
+        obstacles.PlaceSegmentPoint(400, 0);
+        obstacles.PlaceSegmentPoint(400, 150);
       })
       .Click(MouseButton::left, 100, 100)   // A
       .Click(MouseButton::left, 350, 100)   // B
@@ -175,21 +175,21 @@ HeadlessScript& BuildDetourScene(HeadlessScript& script) {
       .Click(MouseButton::left, 500, 100);  // G
 }
 
-TEST_F(ProgramCommands, EndpointPicksSearchAndShowTheTime) {
+TEST_F(EditorCommands, EndpointPicksSearchAndShowTheTime) {
   std::vector<std::int32_t> route1, route2, route3;
   std::string status1;
   bool startSet = false, goalNull = false;
   HeadlessScript script;
-  BuildDetourScene(script)
+  BuildDetourScene(script, obstacleSet)
       .Press('S')
       .Click(MouseButton::left, 90, 95).Run([&] {
-        route1 = RouteIds();
+        route1 = RouteIds(routeSearch);
         status1 = editorState.statusText;
         startSet = routeSearch.start == waypointGraph.items[0].get();
         goalNull = routeSearch.goal == nullptr;
       })
-      .Click(MouseButton::left, 510, 90).Run([&] { route2 = RouteIds(); })
-      .Click(MouseButton::left, 340, 110).Run([&] { route3 = RouteIds(); });
+      .Click(MouseButton::left, 510, 90).Run([&] { route2 = RouteIds(routeSearch); })
+      .Click(MouseButton::left, 340, 110).Run([&] { route3 = RouteIds(routeSearch); });
   EXPECT_EQ(Run(std::move(script)), 0);
   EXPECT_TRUE(startSet);
   EXPECT_TRUE(goalNull);
@@ -200,28 +200,28 @@ TEST_F(ProgramCommands, EndpointPicksSearchAndShowTheTime) {
   EXPECT_EQ(editorState.endpointToggle, 1);
 }
 
-TEST_F(ProgramCommands, OptimizeOffKeepsTheRouteAsFound) {
+TEST_F(EditorCommands, OptimizeOffKeepsTheRouteAsFound) {
   std::vector<std::int32_t> route;
   bool optimize = true;
   HeadlessScript script;
-  BuildDetourScene(script)
+  BuildDetourScene(script, obstacleSet)
       .Press('V')
       .Press('S')
       .Click(MouseButton::left, 100, 100)
       .Click(MouseButton::left, 500, 100)
       .Run([&] {
-        route = RouteIds();
+        route = RouteIds(routeSearch);
         optimize = editorState.optimize;
       })
       .Press('V');  // only the flag: the route stays until the next search
   EXPECT_EQ(Run(std::move(script)), 0);
   EXPECT_FALSE(optimize);
   EXPECT_EQ(route, (std::vector<std::int32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(RouteIds(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(RouteIds(routeSearch), (std::vector<std::int32_t>{0, 1, 2, 3}));
   EXPECT_TRUE(editorState.optimize);
 }
 
-TEST_F(ProgramCommands, EndpointClickWithNoWaypointsChangesNothing) {
+TEST_F(EditorCommands, EndpointClickWithNoWaypointsChangesNothing) {
   HeadlessScript script;
   script.Press('S').Click(MouseButton::left, 10, 10).Click(MouseButton::right, 10, 10);
   EXPECT_EQ(Run(std::move(script)), 0);
@@ -229,7 +229,7 @@ TEST_F(ProgramCommands, EndpointClickWithNoWaypointsChangesNothing) {
   EXPECT_EQ(editorState.statusText[0], '\0');
 }
 
-TEST_F(ProgramCommands, SaveThenLoadTwice) {
+TEST_F(EditorCommands, SaveThenLoadTwice) {
   std::vector<std::uint8_t> graphBytes, obstacleBytes;
   std::vector<std::int32_t> idsAfterFirstLoad;
   HeadlessScript script;
@@ -240,11 +240,11 @@ TEST_F(ProgramCommands, SaveThenLoadTwice) {
       .Click(MouseButton::left, 20, 310)
       .Press('W')
       .Run([&] {
-        graphBytes = ReadBytes("path.dat");
-        obstacleBytes = ReadBytes("obs.dat");
+        graphBytes = ReadBytes(File("path.dat"));
+        obstacleBytes = ReadBytes(File("obs.dat"));
       })
       .Press('E')
-      .Run([&] { idsAfterFirstLoad = WaypointIds(); })
+      .Run([&] { idsAfterFirstLoad = WaypointIds(waypointGraph); })
       .Press('E');
   EXPECT_EQ(Run(std::move(script)), 0);
 
@@ -261,22 +261,22 @@ TEST_F(ProgramCommands, SaveThenLoadTwice) {
   EXPECT_EQ(obstacleBytes, expectedObstacles);
 
   EXPECT_EQ(idsAfterFirstLoad, (std::vector<std::int32_t>{2, 3}));
-  EXPECT_EQ(WaypointIds(), (std::vector<std::int32_t>{4, 5}));
+  EXPECT_EQ(WaypointIds(waypointGraph), (std::vector<std::int32_t>{4, 5}));
   ASSERT_EQ(obstacleSet.items.size(), 3u);  // the original and the file's, twice
   EXPECT_EQ(obstacleSet.items[2]->x2, 20.0f);
   EXPECT_EQ(Links(*waypointGraph.items[0]), (std::vector<LinkView>{{5, 0, 100}}));
   EXPECT_EQ(Links(*waypointGraph.items[1]), (std::vector<LinkView>{{4, 0, 100}}));
 }
 
-TEST_F(ProgramCommands, RemovingTheStartOrAStepOfTheRouteDropsThem) {
+TEST_F(EditorCommands, RemovingTheStartOrAStepOfTheRouteDropsThem) {
   bool startGone = false, goalKept = false, routeEmptied = false;
   std::vector<std::int32_t> routeBefore;
   HeadlessScript script;
-  BuildDetourScene(script)
+  BuildDetourScene(script, obstacleSet)
       .Press('S')
       .Click(MouseButton::left, 100, 100)
       .Click(MouseButton::left, 500, 100)
-      .Run([&] { routeBefore = RouteIds(); })
+      .Run([&] { routeBefore = RouteIds(routeSearch); })
       .Press('P')
       .Click(MouseButton::right, 300, 250)  // C, a step of the route
       .Run([&] {
@@ -292,12 +292,12 @@ TEST_F(ProgramCommands, RemovingTheStartOrAStepOfTheRouteDropsThem) {
   EXPECT_TRUE(routeEmptied);
   EXPECT_TRUE(goalKept);
   EXPECT_TRUE(startGone);
-  EXPECT_EQ(RouteIds(), (std::vector<std::int32_t>{}));  // B cannot reach G without C
+  EXPECT_EQ(RouteIds(routeSearch), (std::vector<std::int32_t>{}));  // B cannot reach G without C
 }
 
-TEST_F(ProgramCommands, ADamagedGraphFileLeavesTheSceneAsItWas) {
-  WriteBytes("path.dat", {1, 0, 0, 0, 7, 0, 0});
-  WriteBytes("obs.dat", {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+TEST_F(EditorCommands, ADamagedGraphFileLeavesTheSceneAsItWas) {
+  WriteBytes(File("path.dat"), {1, 0, 0, 0, 7, 0, 0});
+  WriteBytes(File("obs.dat"), {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
   const Waypoint* first = nullptr;
   HeadlessScript script;
   script.Click(MouseButton::left, 100, 100)
@@ -307,13 +307,13 @@ TEST_F(ProgramCommands, ADamagedGraphFileLeavesTheSceneAsItWas) {
   EXPECT_EQ(Run(std::move(script)), 0);
   ASSERT_EQ(waypointGraph.items.size(), 2u);
   EXPECT_EQ(waypointGraph.items[0].get(), first);
-  EXPECT_EQ(WaypointIds(), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(WaypointIds(waypointGraph), (std::vector<std::int32_t>{0, 1}));
   EXPECT_TRUE(obstacleSet.items.empty());
   EXPECT_STREQ(editorState.statusText, "path.dat is damaged: nothing loaded");
 }
 
-TEST_F(ProgramCommands, AMissingGraphFileStillEmptiesTheGraphAndLoadsTheObstacles) {
-  WriteBytes("obs.dat", {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+TEST_F(EditorCommands, AMissingGraphFileStillEmptiesTheGraphAndLoadsTheObstacles) {
+  WriteBytes(File("obs.dat"), {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
   HeadlessScript script;
   script.Click(MouseButton::left, 100, 100).Press('E');
   EXPECT_EQ(Run(std::move(script)), 0);
@@ -323,22 +323,22 @@ TEST_F(ProgramCommands, AMissingGraphFileStillEmptiesTheGraphAndLoadsTheObstacle
   EXPECT_EQ(editorState.statusText[0], '\0');
 }
 
-TEST_F(ProgramCommands, AFailedSaveIsShown) {
-  std::filesystem::create_directory("path.dat");  // a folder where the file should go
+TEST_F(EditorCommands, AFailedSaveIsShown) {
+  std::filesystem::create_directory(File("path.dat"));  // a folder where the file should go
   HeadlessScript script;
   script.Click(MouseButton::left, 100, 100).Press('W');
   EXPECT_EQ(Run(std::move(script)), 0);
   EXPECT_NE(std::string(editorState.statusText).find("path.dat"), std::string::npos)
       << editorState.statusText;
-  EXPECT_EQ(ReadBytes("obs.dat"), (std::vector<std::uint8_t>{0, 0, 0, 0}));  // still tried
+  EXPECT_EQ(ReadBytes(File("obs.dat")), (std::vector<std::uint8_t>{0, 0, 0, 0}));  // still tried
 }
 
-TEST_F(ProgramCommands, CtrlQEndsTheProgramButNotWhileACommandKeyIsHeld) {
+TEST_F(EditorCommands, CtrlQEndsTheProgramButNotWhileACommandKeyIsHeld) {
   HeadlessScript quit;
   quit.KeyDown(VK_CONTROL).Press('Q').Run([] { ADD_FAILURE() << "still running after Ctrl+Q"; });
   EXPECT_EQ(Run(std::move(quit)), 0);
 
-  ResetSceneObjects();
+  ResetScene(scene);
   bool alive = false;
   EditMode mode = EditMode::Points;
   HeadlessScript held;
@@ -361,7 +361,7 @@ TEST_F(ProgramCommands, CtrlQEndsTheProgramButNotWhileACommandKeyIsHeld) {
 
 namespace {
 
-TEST_F(ProgramCommands, AQuitTakenWhileAKeyIsHeldEndsTheProgram) {
+TEST_F(EditorCommands, AQuitTakenWhileAKeyIsHeldEndsTheProgram) {
   const MenuResource menu = EditorResources().menus.at(kMenuId);
   const RECT file = MenuTitleRect(menu, 0);
   const RECT popup = MenuPopupRect(menu, 0);
@@ -374,7 +374,7 @@ TEST_F(ProgramCommands, AQuitTakenWhileAKeyIsHeldEndsTheProgram) {
   EXPECT_EQ(editorState.mode, EditMode::Obstacles);
 }
 
-TEST_F(ProgramCommands, RepeatsBeyondTheNestingBoundStillAct) {
+TEST_F(EditorCommands, RepeatsBeyondTheNestingBoundStillAct) {
   const int repeats = kMaxNestedKeyWaits + 8;
   bool optimize = false;
   HeadlessScript script;

@@ -7,6 +7,7 @@
 namespace {
 
 using ProgramWindow = ProgramTest;
+using EditorWindow = EditorTest;
 
 // The centre of a rectangle in frame coordinates.
 ScriptPoint Centre(const RECT& r) {
@@ -24,7 +25,19 @@ TEST_F(ProgramWindow, OpensTitledWithItsIconsAndAClientAreaOfAtLeast800By600) {
   EXPECT_GE(client.bottom, 600);
 }
 
-TEST_F(ProgramWindow, MenuExitEndsTheProgramWithZero) {
+TEST_F(ProgramWindow, WinMainEditsTheStaticSceneAndSavesInTheWorkingFolder) {
+  HeadlessScript script;
+  script.Click(MouseButton::left, 30, 40).Press('O').Press('W');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  const EditorScene program = ProgramScene();
+  EXPECT_EQ(WaypointIds(program.waypointGraph), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(program.editorState.mode, EditMode::Obstacles);
+  EXPECT_EQ(&ProgramEditor().scene.waypointGraph, &program.waypointGraph);
+  EXPECT_EQ(ReadBytes("path.dat"), Hex("01000000 00000000 0000f041 00000000 00002042 00000000"));
+  EXPECT_EQ(ReadBytes("obs.dat"), Hex("00000000"));
+}
+
+TEST_F(EditorWindow, MenuExitEndsTheProgramWithZero) {
   const MenuResource menu = EditorResources().menus.at(kMenuId);
   const RECT file = MenuTitleRect(menu, 0);
   const RECT popup = MenuPopupRect(menu, 0);
@@ -37,7 +50,7 @@ TEST_F(ProgramWindow, MenuExitEndsTheProgramWithZero) {
   EXPECT_EQ(Run(std::move(script)), 0);
 }
 
-TEST_F(ProgramWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
+TEST_F(EditorWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
   std::size_t surfaces = 0;
   std::string title;
   bool closed = false;
@@ -61,7 +74,7 @@ TEST_F(ProgramWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
   EXPECT_EQ(mode, EditMode::Points);
 }
 
-TEST_F(ProgramWindow, AboutBoxEndsWithItsOwnIdAndIgnoresOtherCommands) {
+TEST(AboutBox, EndsWithItsOwnIdAndIgnoresOtherCommands) {
   struct Case {
     WPARAM command;
     INT_PTR handled;

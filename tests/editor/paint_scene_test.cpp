@@ -14,19 +14,11 @@ constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr LONG kWidth = 160;
 constexpr LONG kHeight = 120;
 
-Waypoint* AddAt(float x, float z) {
-  Waypoint* w = waypointGraph.Create();
-  w->position = {x, 0, z};
-  return w;
-}
-
 void LinkTo(Waypoint* from, Waypoint* to) {
   Link* link = from->links.Create();
   link->target = to;
   link->targetId = to->id;
 }
-
-void Step(Waypoint* w) { routeSearch.routeList.Create()->waypoint = w; }
 
 // What the painter draws for an empty scene in the initial mode.
 Surface Blank() {
@@ -68,8 +60,15 @@ void Square(Surface& s, LONG left, LONG top, LONG right, LONG bottom) {
   return ::testing::AssertionFailure() << differing << " pixels differ, first at " << first;
 }
 
-class PaintSceneTest : public ProgramTest {
+class PaintSceneTest : public EditorTest {
  protected:
+  Waypoint* AddAt(float x, float z) {
+    Waypoint* w = waypointGraph.Create();
+    w->position = {x, 0, z};
+    return w;
+  }
+  void Step(Waypoint* w) { routeSearch.routeList.Create()->waypoint = w; }
+
   // The client pixels shown after build has set up the scene.
   Surface Painted(const std::function<void()>& build) {
     Surface shown;
@@ -95,7 +94,7 @@ TEST_F(PaintSceneTest, TextsFollowTheState) {
   Surface expected = Blank();
   Texts(expected, "setting start/end", "non optimized");
   DrawTextRun(expected, 0, 20, "12 ms elapsed", kBlack, &kWhite);
-  EXPECT_TRUE(SamePixels(Painted([] {
+  EXPECT_TRUE(SamePixels(Painted([&] {
                            editorState.mode = EditMode::Endpoints;
                            editorState.optimize = false;
                            std::snprintf(editorState.statusText, sizeof editorState.statusText,
@@ -111,7 +110,7 @@ TEST_F(PaintSceneTest, SquaresAreTruncatedAfterTheOffsets) {
   Square(expected, -2, 98, 1, 102);     // at (-0.5, 100): -2.5 .. 1.5 cut to -2 .. 1
   Square(expected, 48, 108, 52, 112);   // at (50, 110.7): 108.7 .. 112.7 cut to 108 .. 112
   Texts(expected);
-  EXPECT_TRUE(SamePixels(Painted([] {
+  EXPECT_TRUE(SamePixels(Painted([&] {
                            AddAt(100, 80);
                            AddAt(10.9f, 90);
                            AddAt(-0.5f, 100);
@@ -131,7 +130,7 @@ TEST_F(PaintSceneTest, LinkLinesStartAtTheTruncatedPositionAndLeaveOutTheirEnd) 
   for (LONG i = 0; i < 10; ++i) Set(expected, 40 - i, 90 + i, kBlack);  // c to d, from 40
   for (LONG y = 100; y > 80; --y) Set(expected, 30, y, kBlack);  // d to a, ending under a's square
   Texts(expected);
-  EXPECT_TRUE(SamePixels(Painted([] {
+  EXPECT_TRUE(SamePixels(Painted([&] {
                            Waypoint* a = AddAt(30, 80);
                            Waypoint* b = AddAt(50, 80);
                            Waypoint* c = AddAt(40.7f, 90.2f);
@@ -149,7 +148,7 @@ TEST_F(PaintSceneTest, ARouteOfOneStepIsNotDrawn) {
   Surface expected = Blank();
   Square(expected, 28, 78, 32, 82);
   Texts(expected);
-  EXPECT_TRUE(SamePixels(Painted([] { Step(AddAt(30, 80)); }), expected));
+  EXPECT_TRUE(SamePixels(Painted([&] { Step(AddAt(30, 80)); }), expected));
 }
 
 TEST_F(PaintSceneTest, ARouteOnOneWaypointShowsOnlyItsLabel) {
@@ -157,7 +156,7 @@ TEST_F(PaintSceneTest, ARouteOnOneWaypointShowsOnlyItsLabel) {
   Square(expected, 28, 78, 32, 82);
   DrawTextRun(expected, 40, 80, "0", kBlack, &kWhite);
   Texts(expected);
-  EXPECT_TRUE(SamePixels(Painted([] {
+  EXPECT_TRUE(SamePixels(Painted([&] {
                            Waypoint* a = AddAt(30, 80);
                            Step(a);
                            Step(a);
@@ -178,7 +177,7 @@ TEST_F(PaintSceneTest, ARouteIsBlueWithItsStepsNumberedFromTheSecond) {
   for (LONG x = 60; x > 20; --x) Set(expected, x, 100, kBlue);
   DrawTextRun(expected, 30, 100, "2", kBlack, &kWhite);  // over the last line
   Texts(expected);
-  EXPECT_TRUE(SamePixels(Painted([] {
+  EXPECT_TRUE(SamePixels(Painted([&] {
                            Waypoint* p0 = AddAt(20, 70);
                            Waypoint* p1 = AddAt(60, 70);
                            Waypoint* p2 = AddAt(60, 100);
@@ -199,7 +198,7 @@ TEST_F(PaintSceneTest, ObstaclesAreGreenOverTheRestAndAnOpenOneEndsAtTheCorner) 
   for (LONG i = 0; i <= 100; ++i) Set(expected, 100 - i, 100 - i, kGreen);  // to (-1, -1)
   for (LONG y = 30; y < 70; ++y) Set(expected, 130, y, kGreen);  // across the route
   Texts(expected);
-  EXPECT_TRUE(SamePixels(Painted([] {
+  EXPECT_TRUE(SamePixels(Painted([&] {
                            Waypoint* a = AddAt(120, 50);
                            Waypoint* b = AddAt(150, 50);
                            Step(a);

@@ -17,7 +17,6 @@
 #include "editor/paint_scene.h"
 #include "editor/reference/headless_window.h"
 #include "editor/reference/reference_paint_scene.h"
-#include "editor/scene_objects.h"
 #include "line_parting.h"
 #include "tests/editor/program_test.h"
 #include "tests/editor/same_pixels.h"
@@ -297,7 +296,7 @@ TEST(LineParting, ThePixelsOnlyTheLineBackLightsWorkedByHand) {
 
 // The program's own painting: clicks that add waypoints are drawn onto the kept layer, a click
 // that removes one has it drawn again, and every frame is the reference's.
-TEST_F(ProgramTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame) {
+TEST_F(EditorTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame) {
   struct Click {
     MouseButton button;
     LONG x, y;
@@ -309,13 +308,13 @@ TEST_F(ProgramTest, ClicksInTheProgramRepaintWhatChangedAndShowTheReferenceFrame
       {MouseButton::right, 150, 92, true}, {MouseButton::left, 180, 60, false},
   };
   HeadlessScript script;
-  script.ResizeClient(200, 150).Run([] {
+  script.ResizeClient(200, 150).Run([this] {
     obstacleSet.PlaceSegmentPoint(60, 100);
     obstacleSet.PlaceSegmentPoint(120, 110);
   });
   for (const Click& c : clicks) {
     script.Click(c.button, c.x, c.y).Run([this, c] {
-      EXPECT_EQ(ProgramScenePainter().LastPaint().redrawn, c.redrawn) << c.x << ", " << c.y;
+      EXPECT_EQ(editor.painter.LastPaint().redrawn, c.redrawn) << c.x << ", " << c.y;
       const Surface shown = backend->ClientPixels(0);
       InvalidateRect(MainWindow(), nullptr, TRUE);
       ReferencePaintScene(

@@ -412,6 +412,39 @@ TEST_F(WindowLayer, DestroyedHandleIsASafeNoOpEverywhere) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(WindowLayer, TheCreationParameterReachesWmCreateAndAUserValueStaysWithItsWindow) {
+  RegisterTestClass();
+  int first = 0, second = 0;
+  void* created = nullptr;
+  handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CREATE) {
+      created = reinterpret_cast<const CREATESTRUCTA*>(lp)->lpCreateParams;
+      SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    return Default(w, m, wp, lp);
+  };
+  HWND a = CreateWindowExA(0, "test", "a", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, &first);
+  EXPECT_EQ(created, &first);
+  HWND b = CreateWindowExA(0, "test", "b", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, &second);
+  EXPECT_EQ(GetWindowLongPtrA(a, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&first));
+  EXPECT_EQ(GetWindowLongPtrA(b, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&second));
+  EXPECT_EQ(SetWindowLongPtrA(a, GWLP_USERDATA, 7), reinterpret_cast<LONG_PTR>(&first));
+  EXPECT_EQ(GetWindowLongPtrA(a, GWLP_USERDATA), 7);
+  EXPECT_EQ(GetWindowLongPtrA(a, 0), 0);  // no other index
+  EXPECT_EQ(SetWindowLongPtrA(a, 0, 9), 0);
+  EXPECT_EQ(GetWindowLongPtrA(a, GWLP_USERDATA), 7);
+  LONG_PTR duringDestroy = 0;
+  handler = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_DESTROY) duringDestroy = GetWindowLongPtrA(w, GWLP_USERDATA);
+    return Default(w, m, wp, lp);
+  };
+  DestroyWindow(a);
+  EXPECT_EQ(duringDestroy, 7);
+  EXPECT_EQ(GetWindowLongPtrA(a, GWLP_USERDATA), 0);
+  EXPECT_EQ(SetWindowLongPtrA(a, GWLP_USERDATA, 8), 0);
+  EXPECT_EQ(GetWindowLongPtrA(b, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&second));
+}
+
 TEST_F(WindowLayer, InputForADisabledWindowIsDiscardedNotDeferred) {
   RegisterTestClass();
   HWND w = MakeWindow();

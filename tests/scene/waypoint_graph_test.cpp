@@ -7,28 +7,9 @@
 #include <limits>
 #include <random>
 
+#include "tests/scene/link_view.h"
+
 namespace {
-
-// One link as it can be compared: target id, link id and cost.
-struct LinkView {
-  std::int32_t targetId;
-  std::int32_t id;
-  float cost;
-  bool operator==(const LinkView&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const LinkView& l) {
-  return out << "{target " << l.targetId << ", id " << l.id << ", cost " << l.cost << "}";
-}
-
-std::vector<LinkView> Links(const Waypoint& w) {
-  std::vector<LinkView> links;
-  for (const auto& l : w.links.items) {
-    EXPECT_EQ(l->target->id, l->targetId);
-    links.push_back({l->targetId, l->id, l->cost});
-  }
-  return links;
-}
 
 std::vector<std::int32_t> Targets(const Waypoint& w) {
   std::vector<std::int32_t> targets;

@@ -48,6 +48,14 @@ TEST_F(CommandLine, UsageErrorsEndWithStatus2AndTouchNothing) {
       {"generate", "--waypoints", "-3", "--obstacles", "1", "--seed", "1"},
       {"generate", "--waypoints", "3", "--obstacles", "1", "--seed", "18446744073709551616"},
       {"import"},
+      {"info", "--graph", ""},
+      {"info", "--obstacles", ""},
+      {"route", "--graph", "", "--from", "7", "--to", "7"},
+      {"render", "--graph", "", "-o", "x.png"},
+      {"render", "-o", ""},
+      {"replay", ""},
+      {"export", "--obstacles", ""},
+      {"import", ""},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -58,6 +66,50 @@ TEST_F(CommandLine, UsageErrorsEndWithStatus2AndTouchNothing) {
     EXPECT_EQ(r.out, "") << line;
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"path.dat"}));
+}
+
+// What is wrong is named: an unknown word by itself, an empty file name by its option.
+TEST_F(CommandLine, UsageErrorsNameWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"frobnicate"}, "quorvane-cli: unknown command \"frobnicate\"; see --help for the commands\n"},
+      {{"frobnicate", "--json"},
+       "quorvane-cli: unknown command \"frobnicate\"; see --help for the commands\n"},
+      {{"--frob"}, "quorvane-cli: unknown option \"--frob\"; see --help for the commands\n"},
+      {{"info", "--graph", ""}, "--graph: the file name is empty\n"},
+      {{"render", "-o", ""}, "--output: the file name is empty\n"},
+      {{"import", ""}, "file: the file name is empty\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << r;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.err) << r;
+  }
+}
+
+TEST_F(CommandLine, NumbersAreReadAsDecimalsOnceAndSizesEitherWay) {
+  // Two waypoints, ids 8 and 10; 010 names 10, never the octal 8.
+  WriteBytes(Path("path.dat"), Hex("02000000"
+                                   "08000000 0000c842 00000000 00004842 00000000"
+                                   "0a000000 00004843 00000000 00004842 00000000"));
+  const ToolResult octal = Run({"route", "--graph", "path.dat", "--from", "010", "--to=-0"});
+  EXPECT_EQ(octal.status, 1) << octal;
+  EXPECT_EQ(octal.err, "quorvane-cli: path.dat has no waypoint with file id 0\n");
+  const ToolResult found = Run({"route", "--graph", "path.dat", "--from", "010", "--to", "8"});
+  EXPECT_EQ(found.status, 0) << found;
+  EXPECT_EQ(found.out.substr(0, found.out.find('\n')), "route from 10 to 8: none, 0 steps");
+
+  const ToolResult size = Run({"render", "--graph", "path.dat", "--size", "3X2", "-o", "x.png", "--json"});
+  EXPECT_EQ(size.status, 0) << size;
+  EXPECT_EQ(ParseJson(size.out)["width"], 3);
+  EXPECT_EQ(ParseJson(size.out)["height"], 2);
+  const ToolResult bad = Run({"render", "--size", "3x2x1", "-o", "y.png"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
+            "--size: \"3x2x1\" is not WxH with each side from 1 to 4096\n"
+            "Run with --help for more information.\n");
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "tools/editor_run.h"
 
-#include "editor/scene_objects.h"
+#include "editor/main_window.h"
 #include "platform/entry_point.h"
 #include "platform/menu_bar.h"
 
-int EditorRun::Run(HeadlessScript script) {
-  ResetSceneObjects();
+int EditorRun::Run(HeadlessScript script, Editor& editor) {
   HeadlessOptions options;
   // A window as large as the tool allows still fits on the screen.
   options.screenWidth = kMaxClientSide;
@@ -13,10 +12,8 @@ int EditorRun::Run(HeadlessScript script) {
   HeadlessBackend backend(std::move(script), options);
   backend_ = &backend;
   backend.Start();
-  char commandLine[] = "";
-  const int status = WinMain(ProgramInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+  const int status = RunEditor(ProgramInstance(), SW_SHOWDEFAULT, editor);
   backend.Stop();
   backend_ = nullptr;
-  ResetSceneObjects();
   return status;
 }

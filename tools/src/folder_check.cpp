@@ -11,8 +11,3 @@ bool CheckFolder(const std::string& folder, std::ostream& err) {
                                                                     : ": no such folder"));
   return false;
 }
-
-std::string InFolder(const std::string& folder, const std::string& name) {
-  if (folder == ".") return name;
-  return (std::filesystem::path(folder) / name).string();
-}

@@ -1,16 +1,18 @@
 #include "tools/generate_command.h"
 
-#include <filesystem>
+#include <limits>
+#include <utility>
 
-#include "editor/editor_commands.h"
-#include "editor/scene_objects.h"
+#include "editor/scene_folder.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
+#include "scene/click_effects.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "tools/progress_bar.h"
-#include "tools/scene_input.h"
+#include "command_line.h"
+#include "option_kinds.h"
 #include "scene_random.h"
 
 namespace {
@@ -26,41 +28,44 @@ bool Saved(const FileResult& result, std::ostream& err) {
 int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
   if (!CheckFolder(options.folder, streams.err)) return kExitFailure;
 
-  ResetSceneObjects();
+  // A scene of its own, made by the effects of the editor's clicks.
+  ObstacleSet obstacles;
+  WaypointGraph graph{obstacles};
   SceneRandom random(options.seed);
-  auto click = [&] {
+  // The next click's client point: x, then y.
+  auto nextClick = [&] {
     const auto x =
         static_cast<std::int32_t>(random.Below(static_cast<std::uint64_t>(options.width)));
     const auto y =
         static_cast<std::int32_t>(random.Below(static_cast<std::uint64_t>(options.height)));
-    HandleLeftClick(x, y);
+    return std::pair{x, y};
   };
   const std::uint64_t total =
       static_cast<std::uint64_t>(options.obstacles) + static_cast<std::uint64_t>(options.waypoints);
   ProgressBar progress(streams.err, "generate", total, options.progress);
   std::uint64_t done = 0;
-  // The mode keys' effect, set directly: no key is pressed in this run.
-  editorState.mode = EditMode::Obstacles;
   for (std::int32_t i = 0; i < options.obstacles; ++i) {
-    click();
-    click();
+    for (int end = 0; end < 2; ++end) {
+      const auto [x, y] = nextClick();
+      PlaceObstacleEnd(obstacles, x, y);
+    }
     progress.Update(++done);
   }
-  editorState.mode = EditMode::Points;
   for (std::int32_t i = 0; i < options.waypoints; ++i) {
-    click();
+    const auto [x, y] = nextClick();
+    PlaceWaypoint(graph, x, y);
     progress.Update(++done);
   }
   progress.Finish();
 
   std::size_t links = 0;
-  for (const auto& w : waypointGraph.items) links += w->links.items.size();
-  const std::string graphPath = InFolder(options.folder, kGraphFileName);
-  const std::string obstaclePath = InFolder(options.folder, kObstacleFileName);
+  for (const auto& w : graph.items) links += w->links.items.size();
+  const SceneFolder folder(options.folder);
+  const std::string graphPath = folder.FilePath(kGraphFileName);
+  const std::string obstaclePath = folder.FilePath(kObstacleFileName);
   // Both are tried, in the editor's order, whatever happens to the first.
-  const bool graphSaved = Saved(WriteGraphFile(waypointGraph, graphPath), streams.err);
-  const bool obstaclesSaved = Saved(WriteObstacleFile(obstacleSet, obstaclePath), streams.err);
-  ResetSceneObjects();
+  const bool graphSaved = Saved(WriteGraphFile(graph, graphPath), streams.err);
+  const bool obstaclesSaved = Saved(WriteObstacleFile(obstacles, obstaclePath), streams.err);
   if (!graphSaved || !obstaclesSaved) return kExitFailure;
 
   if (options.json) {
@@ -74,4 +79,28 @@ int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
                 << Counted(options.obstacles, "obstacle") << ") from seed " << options.seed << '\n';
   }
   return FinishOutput(streams);
+}
+
+void AddGenerateCommand(CommandLine& commands) {
+  auto options = std::make_shared<GenerateOptions>();
+  CLI::App& generate = commands.AddCommand(
+      "generate", "Make a random scene by the editor's clicks, into path.dat and obs.dat",
+      [options, streams = commands.Streams(), terminal = commands.StderrIsTerminal()] {
+        options->progress = terminal;
+        return RunGenerate(*options, streams);
+      });
+  constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+  AddWholeNumberOption(generate, "--waypoints", options->waypoints, 0, kMaxCount,
+                       "How many waypoints")
+      ->required();
+  AddWholeNumberOption(generate, "--obstacles", options->obstacles, 0, kMaxCount,
+                       "How many obstacles")
+      ->required();
+  AddWholeNumberOption(generate, "--seed", options->seed, std::uint64_t{0},
+                       std::numeric_limits<std::uint64_t>::max(), "The seed of the random numbers")
+      ->required();
+  AddClientSizeOption(generate, "--size", options->width, options->height,
+                      "The client area the clicks fall in, WxH (default 800x600)");
+  AddFolderOption(generate, options->folder, "The folder to write to");
+  AddJsonFlag(generate, options->json);
 }

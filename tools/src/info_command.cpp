@@ -10,6 +10,8 @@
 #include "scene/obstacle_set.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
+#include "command_line.h"
+#include "option_kinds.h"
 
 void ValueRange::Add(double value) {
   if (std::isnan(value)) return;
@@ -258,4 +260,13 @@ int RunInfo(const InfoOptions& options, ToolStreams streams) {
   if (options.json) WriteJson(out, json);
   const int written = FinishOutput(streams);
   return sound ? written : kExitFailure;
+}
+
+void AddInfoCommand(CommandLine& commands) {
+  auto options = std::make_shared<InfoOptions>();
+  CLI::App& info = commands.AddCommand(
+      "info", "Check path.dat and obs.dat as the editor's load does and say what they hold",
+      [options, streams = commands.Streams()] { return RunInfo(*options, streams); });
+  AddSceneFileOptions(info, options->files);
+  AddJsonFlag(info, options->json);
 }

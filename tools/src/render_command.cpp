@@ -1,12 +1,13 @@
 #include "tools/render_command.h"
 
-#include "editor/scene_objects.h"
+#include "editor/editor.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "platform/surface.h"
-#include "platform/window_system.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
+#include "command_line.h"
+#include "option_kinds.h"
 
 int RunRender(const RenderOptions& options, ToolStreams streams) {
   SceneRecords records;
@@ -26,31 +27,33 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
     if (!from || !to) return kExitFailure;
   }
 
-  // The editor paints its own static scene: it is loaded as the editor loads it, and the route
-  // is searched as a pick of start and goal does. The status line stays empty, so the same scene
+  // An editor over a scene of its own, loaded as the editor loads the files, with the route
+  // searched as a pick of start and goal does. The status line stays empty, so the same scene
   // always gives the same picture.
-  EditorRun run;
-  Surface pixels;
+  SceneObjects scene;
+  ApplyObstacleRecords(scene.obstacleSet, records.obstacles);
+  ApplyGraphRecords(scene.waypointGraph, records.waypoints);
+  scene.editorState.optimize = options.shorten;
   bool found = false;
   std::size_t steps = 0;
+  if (from && to) {
+    RouteSearch& search = scene.routeSearch;
+    scene.editorState.mode = EditMode::Endpoints;
+    // A fresh graph numbers its waypoints in record order.
+    search.start = scene.waypointGraph.items[*from].get();
+    search.goal = scene.waypointGraph.items[*to].get();
+    found = search.FindRoute();
+    if (scene.editorState.optimize) search.ShortenRoute();
+    steps = search.routeList.items.size();
+  }
+
+  Editor editor{scene, SceneFolder(), {}};
+  EditorRun run;
+  Surface pixels;
   HeadlessScript script;
   script.ResizeClient(options.width, options.height)
-      .Run([&] {
-        ApplyObstacleRecords(obstacleSet, records.obstacles);
-        ApplyGraphRecords(waypointGraph, records.waypoints);
-        editorState.optimize = options.shorten;
-        if (from && to) {
-          editorState.mode = EditMode::Endpoints;
-          routeSearch.start = waypointGraph.items[*from].get();
-          routeSearch.goal = waypointGraph.items[*to].get();
-          found = routeSearch.FindRoute();
-          if (editorState.optimize) routeSearch.ShortenRoute();
-          steps = routeSearch.routeList.items.size();
-        }
-        InvalidateRect(run.Backend().WindowAt(0), nullptr, TRUE);
-      })
       .Run([&] { pixels = run.Backend().ClientPixels(0); });
-  const int status = run.Run(std::move(script));
+  const int status = run.Run(std::move(script), editor);
   if (status != 0) {
     ReportError(streams.err, "the editor ended with status " + std::to_string(status));
     return kExitFailure;
@@ -75,4 +78,24 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
     streams.out << '\n';
   }
   return FinishOutput(streams);
+}
+
+void AddRenderCommand(CommandLine& commands) {
+  auto options = std::make_shared<RenderOptions>();
+  CLI::App& render = commands.AddCommand(
+      "render", "Paint the scene as the editor does, to a PNG file",
+      [options, streams = commands.Streams()] { return RunRender(*options, streams); });
+  AddSceneFileOptions(render, options->files);
+  // Both ends or neither; the route is searched only when they are given.
+  CLI::Option* from =
+      AddFileIdOption(render, "--from", options->from, "The route's start (file id)");
+  CLI::Option* to = AddFileIdOption(render, "--to", options->to, "The route's goal (file id)");
+  from->needs(to);
+  to->needs(from);
+  AddNoShortenFlag(render, options->shorten, "Draw the route as the search found it")
+      ->needs(from);
+  AddClientSizeOption(render, "--size", options->width, options->height,
+                      "The client area, WxH (default 800x600)");
+  AddFileOption(render, "-o,--output", options->image, "The PNG file")->required();
+  AddJsonFlag(render, options->json);
 }

@@ -1,5 +1,9 @@
 #include "tools/replay_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -9,26 +13,17 @@
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
 #include "tools/replay_script.h"
+#include "command_line.h"
+#include "option_kinds.h"
 
 namespace {
 
-// Changes the working folder for as long as it lives.
-class WorkingFolder {
- public:
-  WorkingFolder(const std::filesystem::path& folder, std::error_code& error)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder, error);
-  }
-  ~WorkingFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
+// The editor works in the folder: it must be able to reach the files there by name.
+bool CanWorkIn(const std::string& folder, std::ostream& err) {
+  if (::access(folder.c_str(), X_OK) == 0) return true;
+  ReportError(err, "cannot work in " + folder + ": " + std::strerror(errno));
+  return false;
+}
 
 }  // namespace
 
@@ -39,7 +34,7 @@ int RunReplay(const ReplayOptions& options, ToolStreams streams) {
     ReportError(streams.err, read.message);
     return kExitFailure;
   }
-  // Every name is taken from where the tool was started, before the working folder changes.
+  // Image names are taken from where the tool was started.
   const std::filesystem::path base = std::filesystem::current_path();
   ReplayScript parsed;
   std::string error;
@@ -48,7 +43,9 @@ int RunReplay(const ReplayOptions& options, ToolStreams streams) {
     ReportError(streams.err, options.scriptPath + ": " + error);
     return kExitFailure;
   }
-  if (!CheckFolder(options.folder, streams.err)) return kExitFailure;
+  if (!CheckFolder(options.folder, streams.err) || !CanWorkIn(options.folder, streams.err)) {
+    return kExitFailure;
+  }
 
   EditorRun run;
   std::vector<std::string> written;
@@ -90,16 +87,10 @@ int RunReplay(const ReplayOptions& options, ToolStreams streams) {
   }
   if (!options.image.empty()) script.Run(capture(base / options.image));
 
-  int status = 0;
-  {
-    std::error_code refused;
-    const WorkingFolder folder(base / options.folder, refused);
-    if (refused) {
-      ReportError(streams.err, "cannot work in " + options.folder + ": " + refused.message());
-      return kExitFailure;
-    }
-    status = run.Run(std::move(script));
-  }
+  // An editor over a scene of its own that saves to and loads from the folder.
+  SceneObjects scene;
+  Editor editor{scene, SceneFolder(options.folder), {}};
+  const int status = run.Run(std::move(script), editor);
   for (const std::string& failure : failures) ReportError(streams.err, failure);
 
   if (options.json) {
@@ -108,4 +99,15 @@ int RunReplay(const ReplayOptions& options, ToolStreams streams) {
   const int output = FinishOutput(streams);
   if (!failures.empty()) return kExitFailure;
   return status != 0 ? status : output;
+}
+
+void AddReplayCommand(CommandLine& commands) {
+  auto options = std::make_shared<ReplayOptions>();
+  CLI::App& replay = commands.AddCommand(
+      "replay", "Run the editor over a script of keys and clicks",
+      [options, streams = commands.Streams()] { return RunReplay(*options, streams); });
+  AddFileOption(replay, "script", options->scriptPath, "The script")->required();
+  AddFolderOption(replay, options->folder, "The working folder, where W and E write and read");
+  AddFileOption(replay, "--png", options->image, "The client area's pixels at the end, as PNG");
+  AddJsonFlag(replay, options->json);
 }

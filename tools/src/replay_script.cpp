@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "tools/editor_run.h"
+#include "tools/client_size.h"
 
 namespace {
 

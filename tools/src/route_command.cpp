@@ -12,6 +12,8 @@
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "tools/scene_input.h"
+#include "command_line.h"
+#include "option_kinds.h"
 
 namespace {
 
@@ -130,4 +132,20 @@ int RunRoute(const RouteOptions& options, ToolStreams streams) {
     }
   }
   return FinishOutput(streams);
+}
+
+void AddRouteCommand(CommandLine& commands) {
+  auto options = std::make_shared<RouteOptions>();
+  CLI::App& route =
+      commands.AddCommand("route", "Search a route between two waypoints of a graph file",
+                          [options, streams = commands.Streams()] {
+                            return RunRoute(*options, streams);
+                          });
+  AddFileOption(route, "--graph", options->graphPath, "The graph file")->required();
+  AddFileIdOption(route, "--from", options->from, "The start's file id")->required();
+  AddFileIdOption(route, "--to", options->to, "The goal's file id")->required();
+  AddNoShortenFlag(route, options->shorten, "Keep the route as the search found it");
+  AddWholeNumberOption(route, "--repeat", options->repeat, 1, 1000000,
+                       "Run the search N times and give the median time");
+  AddJsonFlag(route, options->json);
 }

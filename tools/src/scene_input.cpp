@@ -4,12 +4,6 @@
 #include "files/obstacle_file.h"
 #include "tools/tool_streams.h"
 
-SceneFileChoice ChooseSceneFiles(const std::optional<std::string>& graph,
-                                 const std::optional<std::string>& obstacles) {
-  if (!graph && !obstacles) return {kGraphFileName, kObstacleFileName};
-  return {graph.value_or(""), obstacles.value_or("")};
-}
-
 bool ReadSceneRecords(const SceneFileChoice& files, SceneRecords& records, std::ostream& err) {
   bool sound = true;
   records = {};

@@ -9,6 +9,8 @@
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "tools/scene_json.h"
+#include "command_line.h"
+#include "option_kinds.h"
 
 int RunExport(const ExportOptions& options, ToolStreams streams) {
   std::optional<StoredGraph> graph;
@@ -79,7 +81,7 @@ int RunImport(const ImportOptions& options, ToolStreams streams) {
   // Writes one file; part and noun name it in the results ("graph", "waypoint").
   auto save = [&](const char* name, const std::vector<std::uint8_t>& content, const char* part,
                   std::size_t entries, const std::string& noun) {
-    const std::string path = InFolder(options.folder, name);
+    const std::string path = SceneFolder(options.folder).FilePath(name);
     const FileResult result = ReplaceFile(path, content);
     if (!result.message.empty()) ReportError(streams.err, result.message);
     if (!result.Succeeded()) {
@@ -102,4 +104,24 @@ int RunImport(const ImportOptions& options, ToolStreams streams) {
     streams.out << summary << '\n';
   }
   return FinishOutput(streams);
+}
+
+void AddExportCommand(CommandLine& commands) {
+  auto options = std::make_shared<ExportOptions>();
+  auto json = std::make_shared<bool>(true);  // the only format, so --json changes nothing
+  CLI::App& exportCommand = commands.AddCommand(
+      "export", "Print the scene files as JSON",
+      [options, json, streams = commands.Streams()] { return RunExport(*options, streams); });
+  AddSceneFileOptions(exportCommand, options->files);
+  AddJsonFlag(exportCommand, *json, "Print JSON (the only format)");
+}
+
+void AddImportCommand(CommandLine& commands) {
+  auto options = std::make_shared<ImportOptions>();
+  CLI::App& import = commands.AddCommand(
+      "import", "Write path.dat and obs.dat from JSON made by export",
+      [options, streams = commands.Streams()] { return RunImport(*options, streams); });
+  AddFileOption(import, "file", options->jsonPath, "The JSON file")->required();
+  AddFolderOption(import, options->folder, "The folder to write to");
+  AddJsonFlag(import, options->json);
 }

@@ -5,7 +5,7 @@
 // What a click does.
 enum class EditMode { Obstacles, Points, Endpoints };
 
-// The editor's process-wide state, with static initial values.
+// The editor's state, with static initial values.
 struct EditorState {
   EditMode mode = EditMode::Points;
   // Whether route shortening runs after each search.
@@ -14,4 +14,6 @@ struct EditorState {
   std::int32_t endpointToggle = 0;
   // The last search time, or the last failure of a save or load; drawn on the second line.
   char statusText[255] = {};
+  // How many waits for a command key's release are running, each inside the one before.
+  int keyWaitDepth = 0;
 };

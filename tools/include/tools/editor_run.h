@@ -1,20 +1,17 @@
 #pragma once
-// Runs the editor itself, WinMain and all, on the headless back end.
+// Runs an editor, window, message loop and all, on the headless back end.
 
+#include "editor/editor.h"
 #include "platform/headless_backend.h"
-
-// The editor's client area on the headless screen when a run sets no size.
-inline constexpr LONG kDefaultClientWidth = 800;
-inline constexpr LONG kDefaultClientHeight = 600;
-// The largest client area the tool asks for, either way.
-inline constexpr LONG kMaxClientSide = 4096;
+#include "tools/client_size.h"
 
 class EditorRun {
  public:
-  // Runs WinMain over script from the scene objects' start-up state and returns its status; the
-  // scene objects are reset again afterwards. During the run, script steps can reach the back
-  // end through Backend() (the main window is its surface 0).
-  int Run(HeadlessScript script);
+  // Runs editor over script, on a headless screen where a window of any client size the tool
+  // allows fits, and returns the status that WinMain would. The editor's scene and folder are
+  // the only ones it acts on. During the run, script steps can reach the back end through
+  // Backend() (the main window is its surface 0).
+  int Run(HeadlessScript script, Editor& editor);
 
   HeadlessBackend& Backend() { return *backend_; }
 

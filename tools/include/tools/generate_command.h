@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/types.h"
-#include "tools/editor_run.h"
+#include "tools/client_size.h"
 #include "tools/tool_streams.h"
 
 struct GenerateOptions {

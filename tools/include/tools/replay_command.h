@@ -1,5 +1,5 @@
 #pragma once
-// replay: the editor run over a text script of keys and clicks, in a working folder.
+// replay: the editor run over a text script of keys and clicks, its W and E in a given folder.
 
 #include <string>
 

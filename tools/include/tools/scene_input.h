@@ -8,22 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/scene_folder.h"
 #include "files/obstacle_record.h"
 #include "files/waypoint_record.h"
-
-inline constexpr char kGraphFileName[] = "path.dat";
-inline constexpr char kObstacleFileName[] = "obs.dat";
 
 // The files to read; an empty path is not read.
 struct SceneFileChoice {
   std::string graphPath;
   std::string obstaclePath;
 };
-
-// With neither file named, both of the current folder (as the editor loads them); otherwise only
-// those named.
-SceneFileChoice ChooseSceneFiles(const std::optional<std::string>& graph,
-                                 const std::optional<std::string>& obstacles);
 
 // The records of the files read.
 struct SceneRecords {

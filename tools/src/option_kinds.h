@@ -1,0 +1,53 @@
+#pragma once
+// The kinds of option the commands share, each defined once: whole numbers in a range (file ids,
+// counts, seeds), client sizes WxH, the scene files --graph and --obstacles, --json and --in. A
+// value is read and checked once, while the command line is parsed, straight into the command's
+// options; a bad one is a usage error that says what was expected.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/types.h"
+#include "tools/scene_input.h"
+
+// A whole decimal number from min to max and nothing else: no sign but '-', no spaces, no
+// other base (CLI11's own conversion would read 010 as 8).
+CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, std::int32_t& value,
+                                  std::int32_t min, std::int32_t max,
+                                  const std::string& description);
+CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, std::uint64_t& value,
+                                  std::uint64_t min, std::uint64_t max,
+                                  const std::string& description);
+
+// A waypoint's file id, any 32-bit whole number; an optional id is set only when given.
+CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name, std::int32_t& id,
+                             const std::string& description);
+CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name,
+                             std::optional<std::int32_t>& id, const std::string& description);
+
+// A client area as WxH (or WXH), each side a whole number from 1 to kMaxClientSide.
+CLI::Option* AddClientSizeOption(CLI::App& command, const std::string& name, LONG& width,
+                                 LONG& height, const std::string& description);
+
+// --graph FILE and --obstacles FILE, into files: with neither given, path.dat and obs.dat of
+// the current folder (as the editor loads them); otherwise only the files given. An empty name
+// is a usage error.
+void AddSceneFileOptions(CLI::App& command, SceneFileChoice& files);
+
+// A file name (positional when name has no leading dash); an empty one is a usage error.
+CLI::Option* AddFileOption(CLI::App& command, const std::string& name, std::string& path,
+                           const std::string& description);
+
+// --json: results as JSON.
+CLI::Option* AddJsonFlag(CLI::App& command, bool& json,
+                         const std::string& description = "Print JSON");
+
+// --in DIR: the folder a command writes to (checked by the command when it runs, so that its
+// other inputs are checked first).
+CLI::Option* AddFolderOption(CLI::App& command, std::string& folder,
+                             const std::string& description);
+
+// --no-shorten: clears shorten.
+CLI::Option* AddNoShortenFlag(CLI::App& command, bool& shorten, const std::string& description);
