@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include <cstdio>
+#include <new>
 
 #include "editor/editor_commands.h"
 #include "editor/editor_resources.h"
@@ -90,7 +91,9 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-int RunEditor(HINSTANCE instance, int showCommand, Editor& editor) {
+namespace {
+
+int RunEditorWindow(HINSTANCE instance, int showCommand, Editor& editor) {
   RegisterEditorResources(instance);
   std::snprintf(windowTitle, sizeof windowTitle, "Quorvane v.3");
   std::snprintf(windowClassName, sizeof windowClassName, "class");
@@ -131,6 +134,19 @@ int RunEditor(HINSTANCE instance, int showCommand, Editor& editor) {
     }
   }
   return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int RunEditor(HINSTANCE instance, int showCommand, Editor& editor) {
+  // Running out of memory ends the editor with a message rather than an abort; nothing is saved
+  // on the way out, so the files on disk stay as the last save left them.
+  try {
+    return RunEditorWindow(instance, showCommand, editor);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "quorvane: out of memory: the editor ends without saving\n");
+    return 1;
+  }
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <random>
 
+#include "files/file_layout.h"
 #include "files/graph_file.h"
-#include "files/little_endian.h"
 #include "files/reference/reference_graph_file.h"
 #include "tests/files/file_test_support.h"
 

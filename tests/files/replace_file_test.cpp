@@ -1,6 +1,4 @@
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <functional>
 
@@ -20,38 +18,6 @@ const std::vector<std::uint8_t> kNew = Hex("00 00 00 00");
 // A graph whose file takes about 20 KB.
 void FillGraph(WaypointGraph& graph) {
   for (int i = 0; i < 1000; ++i) graph.Create()->position = {static_cast<float>(i), 0, 0};
-}
-
-// Runs save in a child process that cannot create files in root-owned folders (as root it
-// becomes the user nobody), and hands back its result.
-FileResult SaveAsAnotherUser(const std::function<FileResult()>& save) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {FileStatus::FailedIo, "pipe failed", -1};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    if (RunningAsRoot() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(3);
-    }
-    const FileResult result = save();
-    const std::string out = std::to_string(static_cast<int>(result.status)) + "\n" + result.message;
-    if (::write(pipeFds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(4);
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string in;
-  char chunk[256];
-  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-    in.append(chunk, static_cast<std::size_t>(got));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return {FileStatus::FailedIo, "the child process failed: " + std::to_string(status), -1};
-  }
-  const std::size_t newline = in.find('\n');
-  return {static_cast<FileStatus>(std::stoi(in.substr(0, newline))), in.substr(newline + 1), -1};
 }
 
 class ReplaceFileTest : public ::testing::Test {

@@ -47,6 +47,8 @@ TEST_F(CommandLine, UsageErrorsEndWithStatus2AndTouchNothing) {
       {"generate", "--waypoints", "3", "--obstacles", "1", "--seed", "-1"},
       {"generate", "--waypoints", "-3", "--obstacles", "1", "--seed", "1"},
       {"generate", "--waypoints", "3", "--obstacles", "1", "--seed", "18446744073709551616"},
+      {"generate", "--waypoints", "10001", "--obstacles", "1", "--seed", "1"},
+      {"generate", "--waypoints", "3", "--obstacles", "100001", "--seed", "1"},
       {"import"},
       {"info", "--graph", ""},
       {"info", "--obstacles", ""},

@@ -1,5 +1,7 @@
 #include "tools/cli.h"
 
+#include <new>
+
 #include "command_line.h"
 
 #define TOOL_COMMAND(add) void add(CommandLine& commands);
@@ -23,9 +25,17 @@ CLI::App& CommandLine::AddCommand(const std::string& name, const std::string& de
   return *command;
 }
 
+CLI::App& CommandLine::AddSubcommand(CLI::App& parent, const std::string& name,
+                                     const std::string& description, std::function<int()> run) {
+  CLI::App* command = parent.add_subcommand(name, description);
+  commands_.push_back({command, std::move(run)});
+  return *command;
+}
+
 int CommandLine::RunChosen() const {
-  for (const Command& command : commands_) {
-    if (command.app->parsed()) return command.run();
+  // A subcommand is added after its parent, and both read as parsed when it is given.
+  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
+    if (it->app->parsed()) return it->run();
   }
   return kExitUsage;  // not reached: the parse requires one command
 }
@@ -53,5 +63,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitSuccess : kExitUsage;
   }
-  return commands.RunChosen();
+  // An allocation failure ends the command with a message: every command writes its files only
+  // once its work is done, so nothing half-made is left.
+  try {
+    return commands.RunChosen();
+  } catch (const std::bad_alloc&) {
+    ReportError(err, "out of memory: the command stopped and wrote nothing");
+    return kExitFailure;
+  }
 }

@@ -21,11 +21,16 @@ class CommandLine {
   CLI::App& AddCommand(const std::string& name, const std::string& description,
                        std::function<int()> run);
 
+  // A command of a command (such as `study merge`): parent is a command added before. When it is
+  // given, its own run is chosen, not its parent's.
+  CLI::App& AddSubcommand(CLI::App& parent, const std::string& name,
+                          const std::string& description, std::function<int()> run);
+
   ToolStreams Streams() const { return streams_; }
   // Whether err is a terminal, where progress bars may be drawn.
   bool StderrIsTerminal() const { return stderrIsTerminal_; }
 
-  // The run of the command the parse chose (exactly one is required).
+  // The run of the command the parse chose (exactly one is required): the innermost one given.
   int RunChosen() const;
 
  private:

@@ -89,11 +89,10 @@ void AddGenerateCommand(CommandLine& commands) {
         options->progress = terminal;
         return RunGenerate(*options, streams);
       });
-  constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-  AddWholeNumberOption(generate, "--waypoints", options->waypoints, 0, kMaxCount,
+  AddWholeNumberOption(generate, "--waypoints", options->waypoints, 0, kMaxGeneratedWaypoints,
                        "How many waypoints")
       ->required();
-  AddWholeNumberOption(generate, "--obstacles", options->obstacles, 0, kMaxCount,
+  AddWholeNumberOption(generate, "--obstacles", options->obstacles, 0, kMaxGeneratedObstacles,
                        "How many obstacles")
       ->required();
   AddWholeNumberOption(generate, "--seed", options->seed, std::uint64_t{0},

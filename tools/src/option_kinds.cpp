@@ -21,10 +21,8 @@ std::optional<T> Decimal(const std::string& text, T min, T max) {
   return value;
 }
 
-// An option of one value, shown as TEXT in the help, whose text read checks and stores in the
-// command's options in one step: it returns an empty string when it took the text, otherwise
-// what is wrong with it. It runs as the option's validator, so a bad value is a validation error
-// (reported before a repeated option is).
+}  // namespace
+
 CLI::Option* AddReadOption(CLI::App& command, const std::string& name,
                            std::function<std::string(const std::string&)> read,
                            const std::string& description) {
@@ -35,6 +33,8 @@ CLI::Option* AddReadOption(CLI::App& command, const std::string& name,
       [read = std::move(read)](std::string& text) { return read(text); }, ""));
   return option;
 }
+
+namespace {
 
 // Target is T, or an optional T that is set only when the option is given.
 template <typename T, typename Target>
@@ -70,6 +70,12 @@ CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, st
 CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, std::uint64_t& value,
                                   std::uint64_t min, std::uint64_t max,
                                   const std::string& description) {
+  return AddDecimalOption(command, name, value, min, max, description);
+}
+
+CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name,
+                                  std::optional<std::uint64_t>& value, std::uint64_t min,
+                                  std::uint64_t max, const std::string& description) {
   return AddDecimalOption(command, name, value, min, max, description);
 }
 

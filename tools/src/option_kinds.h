@@ -6,11 +6,20 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/types.h"
 #include "tools/scene_input.h"
+
+// An option of one value, shown as TEXT in the help, whose text read checks and stores in the
+// command's options in one step: it returns an empty string when it took the text, otherwise
+// what is wrong with it. It runs as the option's validator, so a bad value is a validation error
+// (reported before a repeated option is).
+CLI::Option* AddReadOption(CLI::App& command, const std::string& name,
+                           std::function<std::string(const std::string&)> read,
+                           const std::string& description);
 
 // A whole decimal number from min to max and nothing else: no sign but '-', no spaces, no
 // other base (CLI11's own conversion would read 010 as 8).
@@ -20,6 +29,10 @@ CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, st
 CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, std::uint64_t& value,
                                   std::uint64_t min, std::uint64_t max,
                                   const std::string& description);
+// Set only when given.
+CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name,
+                                  std::optional<std::uint64_t>& value, std::uint64_t min,
+                                  std::uint64_t max, const std::string& description);
 
 // A waypoint's file id, any 32-bit whole number; an optional id is set only when given.
 CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name, std::int32_t& id,

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/graph_file.h"
+#include "lab/route_length.h"
 #include "route/route_search.h"
 #include "scene/obstacle_set.h"
 #include "scene/waypoint_graph.h"
@@ -58,12 +59,12 @@ RouteRun SearchRoute(const std::vector<WaypointRecord>& records, std::size_t fro
     run.timesUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
   }
 
-  const auto& steps = search.routeList.items;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    run.steps.push_back(static_cast<std::size_t>(steps[i]->waypoint->id));
-    if (i > 0)
-      run.length += Distance(steps[i - 1]->waypoint->position, steps[i]->waypoint->position);
+  std::vector<const Waypoint*> steps;
+  for (const auto& step : search.routeList.items) {
+    run.steps.push_back(static_cast<std::size_t>(step->waypoint->id));
+    steps.push_back(step->waypoint);
   }
+  run.length = RouteLength(steps);
   run.visited = search.visited.size();
   run.taken =
       static_cast<std::size_t>(std::count_if(search.visited.begin(), search.visited.end(),

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "files/little_endian.h"
+#include "files/file_layout.h"
 
 namespace {
 
