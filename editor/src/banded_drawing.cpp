@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <functional>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -64,15 +66,29 @@ void BandedDrawing::Draw(int bands, const std::vector<Stroke>& strokes, double r
                          int height, const std::function<void(LONG top, LONG bottom)>& drawBand) {
   SplitRows(bands, strokes, rowFill, width, height);
   auto top = [this](int i) { return tops_[static_cast<std::size_t>(i)]; };
+  // What a band threw (out of memory), kept until every thread has finished.
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+  auto drawCatching = [&](int i) {
+    try {
+      drawBand(top(i), top(i + 1));
+    } catch (...) {
+      failures[static_cast<std::size_t>(i)] = std::current_exception();
+    }
+  };
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(bands - 1));
   for (int i = 1; i < bands; ++i) {
     try {
-      threads.emplace_back(std::cref(drawBand), top(i), top(i + 1));
+      threads.emplace_back(drawCatching, i);
     } catch (const std::system_error&) {
-      drawBand(top(i), top(i + 1));  // no thread to be had: draw it here
+      drawCatching(i);  // no thread to be had: draw it here
+    } catch (const std::bad_alloc&) {
+      drawCatching(i);
     }
   }
-  drawBand(top(0), top(1));
+  drawCatching(0);
   for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }

@@ -22,7 +22,7 @@ class BandedDrawing {
   // spread evenly over the rows it spans (a row holds at most `width` of them) and `rowFill`
   // for each row besides, and calls drawBand(top, bottom) for each: the first on the calling
   // thread, the others on threads of their own (or on the calling thread when no thread can be
-  // had).
+  // had). What a band throws is thrown again once every band has finished.
   void Draw(int bands, const std::vector<Stroke>& strokes, double rowFill, int width, int height,
             const std::function<void(LONG top, LONG bottom)>& drawBand);
 

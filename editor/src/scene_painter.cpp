@@ -54,7 +54,12 @@ void ScenePainter::Paint(HWND window, const SceneView& scene) {
   const HDC windowDc = BeginPaint(window, &paint);
   RECT client{0, 0, 0, 0};
   GetClientRect(window, &client);
-  Draw(windowDc, client.right - client.left, client.bottom - client.top, scene);
+  try {
+    Draw(windowDc, client.right - client.left, client.bottom - client.top, scene);
+  } catch (...) {
+    EndPaint(window, &paint);  // out of memory: the window's device context is still given back
+    throw;
+  }
   EndPaint(window, &paint);
 }
 
@@ -86,6 +91,8 @@ void ScenePainter::Draw(HDC dc, int width, int height, const SceneView& scene) {
   const bool all = !comparison.Record(scene.waypoints, sameSize);
   parts_->pairing.MakeStrokes(scene.waypoints, comparison.Recorded(), comparison.MissingLines(),
                               all, std::int64_t{width_} + height_);
+  // A drawing that fails part way (out of memory) leaves the layer to be drawn again whole.
+  layerValid_ = false;
   DrawOntoLayer(all, width, height);
   comparison.Commit();
   layerValid_ = true;
