@@ -578,4 +578,25 @@ FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> by
   return SaveFiles({&file, 1});
 }
 
+FileResult ReplaceFileWithCopy(const std::string& path, const std::string& source) {
+  const FileToSave file{path, [&source](FileSink& sink) {
+                          InputFile in;
+                          if (in.Open(source).status != FileStatus::Ok) {
+                            sink.Fail(errno != 0 ? errno : EIO);
+                            return;
+                          }
+                          for (;;) {
+                            char* at = sink.Reserve(FileSink::kReserveLimit);
+                            const std::ptrdiff_t read = in.ReadSome(at, FileSink::kReserveLimit);
+                            if (read < 0) {
+                              sink.Fail(EIO);
+                              return;
+                            }
+                            if (read == 0) return;
+                            sink.Commit(static_cast<std::size_t>(read));
+                          }
+                        }};
+  return SaveFiles({&file, 1});
+}
+
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -38,6 +38,11 @@ FileResult SaveFiles(std::span<const FileToSave> files);
 // SaveFiles for one file that holds bytes.
 FileResult ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// SaveFiles for one file whose new bytes are those of the regular file at source (a scratch
+// file that a library such as SQLite wrote by its path); a source that cannot be read fails the
+// save like a failed write.
+FileResult ReplaceFileWithCopy(const std::string& path, const std::string& source);
+
 // Makes a write beyond the process's file-size limit fail (EFBIG) instead of killing the
 // process, so that a save under the limit is undone and reported like any other failure.
 void IgnoreFileSizeSignal();

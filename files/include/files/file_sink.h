@@ -46,6 +46,12 @@ class FileSink {
   }
   void Commit(std::size_t size) { used_ += size; }
 
+  // Makes the sink fail with error (an errno value) unless it failed before: for a writer whose
+  // own source fails, so that the save it feeds fails too.
+  void Fail(int error) {
+    if (error_ == 0) error_ = error;
+  }
+
   // Delivers what is buffered; 0, or the first error (an errno value).
   int Flush();
   int Error() const { return error_; }
