@@ -20,7 +20,7 @@
 #include <random>
 #include <string>
 
-#include "bench/bench_support.h"
+#include "bench_support.h"
 #include "files/file_io.h"
 #include "files/graph_file.h"
 #include "files/input_file.h"

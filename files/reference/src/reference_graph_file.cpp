@@ -1,4 +1,4 @@
-#include "bench/reference/reference_graph_file.h"
+#include "files/reference/reference_graph_file.h"
 
 #include <bit>
 #include <cerrno>
