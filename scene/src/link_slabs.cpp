@@ -1,0 +1,102 @@
+#include "scene/link_slabs.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace {
+
+std::align_val_t SlabAlignment() { return std::align_val_t{LinkSlabs::kSlabBytes}; }
+
+}  // namespace
+
+LinkSlabs::~LinkSlabs() {
+  if (live_ != 0) {
+    // Links outlive their slabs: keep the slabs for good and let those links go quietly.
+    for (const Region& region : regions_) {
+      for (std::size_t s = 0; s < region.slabs; ++s) {
+        auto* slab = static_cast<unsigned char*>(region.memory) + s * kSlabBytes;
+        reinterpret_cast<Header*>(slab)->owner = nullptr;
+      }
+    }
+    return;
+  }
+  for (const Region& region : regions_) ::operator delete(region.memory, SlabAlignment());
+}
+
+LinkSlabs& LinkSlabs::Shared() {
+  static LinkSlabs* const shared = new LinkSlabs(true);
+  return *shared;
+}
+
+Link* LinkSlabs::Make() {
+  if (!shared_) return MakeUnlocked();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return MakeUnlocked();
+}
+
+void LinkSlabs::Release(Link* link) noexcept {
+  if (link == nullptr) return;
+  const auto address = reinterpret_cast<std::uintptr_t>(link);
+  const auto* header = reinterpret_cast<const Header*>(address & ~(kSlabBytes - 1));
+  LinkSlabs* owner = header->owner;
+  link->~Link();
+  if (owner == nullptr) return;
+  void* slot = link;
+  if (!owner->shared_) {
+    owner->ReleaseUnlocked(slot);
+    return;
+  }
+  const std::lock_guard<std::mutex> lock(owner->mutex_);
+  owner->ReleaseUnlocked(slot);
+}
+
+Link* LinkSlabs::MakeUnlocked() {
+  void* slot = freeSlots_;
+  if (slot != nullptr) {
+    freeSlots_ = freeSlots_->next;
+    static_cast<FreeSlot*>(slot)->~FreeSlot();
+  } else {
+    if (fillSlot_ == kSlotsPerSlab) Grow();
+    auto* slab = static_cast<unsigned char*>(regions_[fillRegion_].memory) + fillSlab_ * kSlabBytes;
+    slot = slab + kFirstSlotOffset + fillSlot_++ * kSlotBytes;
+  }
+  ++live_;
+  return new (slot) Link{};
+}
+
+void LinkSlabs::ReleaseUnlocked(void* slot) noexcept {
+  if (--live_ == 0) {
+    // Nothing is left: fill the slabs again from the start, in order.
+    freeSlots_ = nullptr;
+    fillRegion_ = 0;
+    fillSlab_ = 0;
+    fillSlot_ = regions_.empty() ? kSlotsPerSlab : 0;
+    return;
+  }
+  freeSlots_ = new (slot) FreeSlot{freeSlots_};
+}
+
+void LinkSlabs::Grow() {
+  // The next slab of a region made before (after a restart from the start), or a new region.
+  if (!regions_.empty() && fillSlab_ + 1 < regions_[fillRegion_].slabs) {
+    ++fillSlab_;
+  } else if (fillRegion_ + 1 < regions_.size()) {
+    ++fillRegion_;
+    fillSlab_ = 0;
+  } else {
+    const std::size_t slabs =
+        regions_.empty() ? 1 : std::min(2 * regions_.back().slabs, kMaxRegionSlabs);
+    regions_.reserve(regions_.size() + 1);
+    void* memory = ::operator new(slabs * kSlabBytes, SlabAlignment());
+    for (std::size_t s = 0; s < slabs; ++s) {
+      auto* slab = static_cast<unsigned char*>(memory) + s * kSlabBytes;
+      new (slab) Header{this};
+    }
+    regions_.push_back(Region{memory, slabs});
+    bytesHeld_ += slabs * kSlabBytes;
+    fillRegion_ = regions_.size() - 1;
+    fillSlab_ = 0;
+  }
+  fillSlot_ = 0;
+}
