@@ -2,8 +2,9 @@
 // against the program's writer and reader, for the links of generated open scenes.
 //
 // The files lie in a temporary folder of the system's; a read reads the file the writer wrote
-// before the benchmark, so it comes from the page cache. A read fills an emptied graph, made
-// and destroyed outside the timed region.
+// before the benchmark, so it comes from the page cache. A read fills a graph emptied outside
+// the timed region, the same graph for every repetition of a case, as the editor's load
+// empties its one graph and reads into it.
 
 #include <unistd.h>
 
@@ -68,33 +69,45 @@ const std::string& Written(const SceneSetup& setup) {
   return path;
 }
 
+// The graph a case reads into, kept from one repetition to the next and emptied before each
+// read, as the editor's load empties its graph.
+template <typename Graph>
+Graph& EmptiedGraph(const SceneSetup& setup) {
+  static ObstacleSet obstacles;
+  static std::unique_ptr<Graph> graph;
+  static std::string name;
+  if (name != setup.Name()) {
+    graph = std::make_unique<Graph>(obstacles);
+    name = setup.Name();
+  }
+  graph->Clear();
+  return *graph;
+}
+
 void ReadReference(benchmark::State& state, const SceneSetup& setup) {
   const std::string& path = Written(setup);
-  ObstacleSet obstacles;
-  auto graph = std::make_unique<ReferenceWaypointGraph>(obstacles);
+  ReferenceWaypointGraph& graph = EmptiedGraph<ReferenceWaypointGraph>(setup);
   TimeOnce(state, [&] {
-    if (ReferenceReadGraphFile(*graph, path).status != FileStatus::Ok) {
+    if (ReferenceReadGraphFile(graph, path).status != FileStatus::Ok) {
       state.SkipWithError("cannot read");
     }
   });
-  graph.reset();
 }
 
 void ReadFast(benchmark::State& state, const SceneSetup& setup) {
   const std::string& path = Written(setup);
-  ObstacleSet obstacles;
-  auto graph = std::make_unique<WaypointGraph>(obstacles);
+  WaypointGraph& graph = EmptiedGraph<WaypointGraph>(setup);
   TimeOnce(state, [&] {
-    if (ReadGraphFile(*graph, path).status != FileStatus::Ok) state.SkipWithError("cannot read");
+    if (ReadGraphFile(graph, path).status != FileStatus::Ok) state.SkipWithError("cannot read");
   });
-  graph.reset();
 }
 
 void RegisterAll() {
   benchmark::AddCustomContext(
       "legend.graphfile",
       "`graphfile`: the graph file of an open scene written, and read into an emptied graph "
-      "(the file in the page cache), in a temporary folder; W317 holds 100,172 links and W1000 "
+      "(the one graph of the case, emptied before each read as the editor's load empties it; "
+      "the file in the page cache), in a temporary folder; W317 holds 100,172 links and W1000 "
       "999,000. The reference writes and reads one value at a time through the C library's "
       "buffered files (no sync), with an ordered map from file ids to new ids and a search by "
       "id per link; the program writes the bytes at once and replaces the file atomically "

@@ -29,26 +29,19 @@ LinkSlabs& LinkSlabs::Shared() {
   return *shared;
 }
 
-Link* LinkSlabs::Make() {
+Link* LinkSlabs::MakeSlowly() {
   if (!shared_) return MakeUnlocked();
   const std::lock_guard<std::mutex> lock(mutex_);
   return MakeUnlocked();
 }
 
-void LinkSlabs::Release(Link* link) noexcept {
-  if (link == nullptr) return;
-  const auto address = reinterpret_cast<std::uintptr_t>(link);
-  const auto* header = reinterpret_cast<const Header*>(address & ~(kSlabBytes - 1));
-  LinkSlabs* owner = header->owner;
-  link->~Link();
-  if (owner == nullptr) return;
-  void* slot = link;
-  if (!owner->shared_) {
-    owner->ReleaseUnlocked(slot);
+void LinkSlabs::ReleaseSlowly(void* slot) noexcept {
+  if (!shared_) {
+    ReleaseUnlocked(slot);
     return;
   }
-  const std::lock_guard<std::mutex> lock(owner->mutex_);
-  owner->ReleaseUnlocked(slot);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ReleaseUnlocked(slot);
 }
 
 Link* LinkSlabs::MakeUnlocked() {
@@ -57,9 +50,9 @@ Link* LinkSlabs::MakeUnlocked() {
     freeSlots_ = freeSlots_->next;
     static_cast<FreeSlot*>(slot)->~FreeSlot();
   } else {
-    if (fillSlot_ == kSlotsPerSlab) Grow();
-    auto* slab = static_cast<unsigned char*>(regions_[fillRegion_].memory) + fillSlab_ * kSlabBytes;
-    slot = slab + kFirstSlotOffset + fillSlot_++ * kSlotBytes;
+    if (fillNext_ == fillEnd_) Grow();
+    slot = fillNext_;
+    fillNext_ += kSlotBytes;
   }
   ++live_;
   return new (slot) Link{};
@@ -71,7 +64,8 @@ void LinkSlabs::ReleaseUnlocked(void* slot) noexcept {
     freeSlots_ = nullptr;
     fillRegion_ = 0;
     fillSlab_ = 0;
-    fillSlot_ = regions_.empty() ? kSlotsPerSlab : 0;
+    fillNext_ = fillEnd_ = nullptr;
+    if (!regions_.empty()) StartFilling();
     return;
   }
   freeSlots_ = new (slot) FreeSlot{freeSlots_};
@@ -98,5 +92,11 @@ void LinkSlabs::Grow() {
     fillRegion_ = regions_.size() - 1;
     fillSlab_ = 0;
   }
-  fillSlot_ = 0;
+  StartFilling();
+}
+
+void LinkSlabs::StartFilling() {
+  auto* slab = static_cast<unsigned char*>(regions_[fillRegion_].memory) + fillSlab_ * kSlabBytes;
+  fillNext_ = slab + kFirstSlotOffset;
+  fillEnd_ = fillNext_ + kSlotsPerSlab * kSlotBytes;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "scene/link.h"
@@ -29,9 +30,29 @@ class LinkSlabs {
   LinkSlabs& operator=(const LinkSlabs&) = delete;
 
   // A new link with every field 0 (throws std::bad_alloc when no slab can be had).
-  Link* Make();
+  Link* Make() {
+    if (!shared_ && freeSlots_ == nullptr && fillNext_ != fillEnd_) {
+      void* slot = fillNext_;
+      fillNext_ += kSlotBytes;
+      ++live_;
+      return new (slot) Link{};
+    }
+    return MakeSlowly();
+  }
   // Destroys a link made by any LinkSlabs and gives its slot back to the slabs it came from.
-  static void Release(Link* link) noexcept;
+  static void Release(Link* link) noexcept {
+    if (link == nullptr) return;
+    const auto address = reinterpret_cast<std::uintptr_t>(link);
+    LinkSlabs* owner = reinterpret_cast<const Header*>(address & ~(kSlabBytes - 1))->owner;
+    link->~Link();
+    if (owner == nullptr) return;
+    if (!owner->shared_ && owner->live_ > 1) {
+      --owner->live_;
+      owner->freeSlots_ = new (static_cast<void*>(link)) FreeSlot{owner->freeSlots_};
+      return;
+    }
+    owner->ReleaseSlowly(link);
+  }
 
   // The slabs made by links outside any graph; built on first use, never destroyed.
   static LinkSlabs& Shared();
@@ -59,11 +80,15 @@ class LinkSlabs {
 
  private:
 
+  Link* MakeSlowly();
+  void ReleaseSlowly(void* slot) noexcept;
   Link* MakeUnlocked();
   void ReleaseUnlocked(void* slot) noexcept;
   // Makes the next region of slabs (the first one slab, each later one twice the one before, up
   // to kMaxRegionSlabs) and starts filling it.
   void Grow();
+  // Fills the slab fillSlab_ of region fillRegion_ from its first slot.
+  void StartFilling();
 
   static constexpr std::size_t kMaxRegionSlabs = 32;
   struct Region {
@@ -73,10 +98,11 @@ class LinkSlabs {
   const bool shared_;
   std::mutex mutex_;
   std::vector<Region> regions_;
-  // The region and slab being filled, and the next untaken slot in it.
+  // The region and slab being filled, and its untaken slots.
   std::size_t fillRegion_ = 0;
   std::size_t fillSlab_ = 0;
-  std::size_t fillSlot_ = kSlotsPerSlab;
+  unsigned char* fillNext_ = nullptr;
+  unsigned char* fillEnd_ = nullptr;
   FreeSlot* freeSlots_ = nullptr;
   std::size_t live_ = 0;
   std::size_t bytesHeld_ = 0;
