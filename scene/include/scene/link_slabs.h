@@ -85,12 +85,13 @@ class LinkSlabs {
   Link* MakeUnlocked();
   void ReleaseUnlocked(void* slot) noexcept;
   // Makes the next region of slabs (the first one slab, each later one twice the one before, up
-  // to kMaxRegionSlabs) and starts filling it.
+  // to kMaxRegionSlabs) and starts filling it. One slab a region keeps what is held beyond the
+  // links to less than a slab.
   void Grow();
   // Fills the slab fillSlab_ of region fillRegion_ from its first slot.
   void StartFilling();
 
-  static constexpr std::size_t kMaxRegionSlabs = 32;
+  static constexpr std::size_t kMaxRegionSlabs = 1;
   struct Region {
     void* memory;
     std::size_t slabs;
