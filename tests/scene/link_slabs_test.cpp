@@ -63,7 +63,7 @@ TEST(LinkSlabs, AGraphsLinksLiveInItsSlabsAndARebuildRenewsThemInTheirSlots) {
   EXPECT_EQ(graph.Slabs().BytesHeld(), LinkSlabs::kSlabBytes);
 }
 
-TEST(LinkSlabs, ManyLinksTakeSlabsInGrowingRegionsAndEverySlotOnce) {
+TEST(LinkSlabs, ManyLinksTakeSlabsOneByOneAndEverySlotOnce) {
   LinkSlabs slabs;
   std::vector<Link*> links;
   const std::size_t count = 5 * LinkSlabs::kSlotsPerSlab + 3;
@@ -74,8 +74,8 @@ TEST(LinkSlabs, ManyLinksTakeSlabsInGrowingRegionsAndEverySlotOnce) {
     l->id = static_cast<std::int32_t>(i);
     links.push_back(l);
   }
-  // Regions of 1, 2 and 4 slabs.
-  EXPECT_EQ(slabs.BytesHeld(), 7 * LinkSlabs::kSlabBytes);
+  // Six slabs, the last one holding three links.
+  EXPECT_EQ(slabs.BytesHeld(), 6 * LinkSlabs::kSlabBytes);
   EXPECT_EQ(std::set<Link*>(links.begin(), links.end()).size(), count);
   for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(links[i]->id, static_cast<std::int32_t>(i));
   LinkSlabs::Release(links[7]);
