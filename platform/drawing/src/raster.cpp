@@ -26,9 +26,11 @@ Box Intersect(const Box& a, const Box& b) {
 
 // Counts the pixels of box (inside the surface) as changed.
 void Record(Surface& target, const Box& box) {
-  target.damage.Count();
+  // Into a surface already wholly changed nothing more is counted (bands of a layer drawn whole
+  // run on threads of their own): every change that made it so was counted.
   DamageMap& recent = target.damage.recent;
   if (recent.All()) return;
+  target.damage.Count();
   if (box.x0 == 0 && box.y0 == 0 && box.x1 == target.width && box.y1 == target.height) {
     recent.AddAll();
     return;
@@ -130,8 +132,7 @@ void DrawLinePixels(Surface& target, const RECT& clip, LONG x0, LONG y0, LONG x1
 
   target.Settle();
   DamageMap& recent = target.damage.recent;
-  // Drawing into a surface already wholly changed counts nothing more (bands of a layer drawn
-  // whole run on threads of their own).
+  // Drawing into a surface already wholly changed counts nothing more, as in Record.
   const bool record = !recent.All();
   if (record) target.damage.Count();
   const std::int64_t a = a0 + sa * first;

@@ -79,8 +79,7 @@ void Surface::Resize(LONG newWidth, LONG newHeight, std::uint32_t fill) {
 
 void Surface::Fill(const RECT& rect, std::uint32_t pixel) { FillPixels(*this, kNoClip, rect, pixel); }
 
-void Surface::Settle() {
-  if (!damage.fillPending) return;
+void Surface::DoPendingFill() {
   damage.fillPending = false;
   std::fill(pixels.begin(), pixels.end(), damage.fillPixel);
   damage.recent.AddAll();
@@ -92,7 +91,8 @@ void Surface::MarkChanged(const RECT& rect) {
   const LONG y0 = std::max<LONG>(rect.top, 0);
   const LONG x1 = std::min(rect.right, width);
   const LONG y1 = std::min(rect.bottom, height);
-  if (x1 > x0 && y1 > y0) damage.recent.AddBox(x0, y0, x1, y1);
+  if (x1 <= x0 || y1 <= y0 || damage.recent.All()) return;
+  damage.recent.AddBox(x0, y0, x1, y1);
   damage.Count();
 }
 

@@ -33,9 +33,11 @@ struct SurfaceDamage {
   // anything else looks at the pixels.
   bool fillPending = false;
   std::uint32_t fillPixel = 0;
-  // Grows with every change of the pixels (a fill left pending aside), so a drawing that finds
-  // it as it left it knows that nothing else drew there meanwhile.
-  std::atomic<std::uint64_t> changes{0};
+  // Grows with every change of the pixels (a fill left pending aside; once everything counts as
+  // changed, until the changes are next taken, only that first change), so a drawing that finds
+  // it as it left it knows that nothing else drew there meanwhile. On a line of its own: bands
+  // drawn on threads of their own read the fields above at every primitive.
+  alignas(64) std::atomic<std::uint64_t> changes{0};
 
   void Count() { changes.fetch_add(1, std::memory_order_relaxed); }
 
@@ -69,13 +71,18 @@ struct Surface {
   // Does a fill still pending, so that pixels holds what the drawing made. Every drawing
   // operation does it first; code that reads pixels while a paint may have left one (the
   // window layer) calls it.
-  void Settle();
+  void Settle() {
+    if (damage.fillPending) DoPendingFill();
+  }
   // Reports pixels written directly into pixels rather than through the drawing operations.
   void MarkChanged(const RECT& rect);
   void MarkAllChanged();
   // Appends rectangles covering every pixel changed since the last call (everything at the
   // first), and starts counting anew.
   void TakePresentedDamage(std::vector<RECT>& rects);
+
+ private:
+  void DoPendingFill();
 };
 
 // 0x00BBGGRR to 0x00RRGGBB.
