@@ -30,8 +30,9 @@ GeometricOptimum::GeometricOptimum(const ObstacleSet& obstacles, int threads)
   const auto work = [&](std::size_t first, std::size_t step) {
     for (std::size_t i = first; i < n; i += step) {
       const PlanePoint p = geometry_.Corner(i);
+      std::uint32_t blocker = 0xFFFFFFFFu;
       for (std::size_t j = i + 1; j < n; ++j) {
-        if (geometry_.Sees(p, i, geometry_.Corner(j), j))
+        if (geometry_.Sees(p, i, geometry_.Corner(j), j, &blocker))
           later[i].push_back(static_cast<std::uint32_t>(j));
       }
     }
@@ -74,9 +75,10 @@ Sighting GeometricOptimum::Sight(const Vec3& position) const {
   s.point = {position.x, position.z};
   s.fit = FitOf(geometry_, position.x, position.y, position.z);
   if (s.fit != PlaneFit::fits) return s;
+  std::uint32_t blocker = 0xFFFFFFFFu;
   for (std::size_t i = 0; i < geometry_.CornerCount(); ++i) {
     const PlanePoint c = geometry_.Corner(i);
-    if (geometry_.Sees(s.point, std::nullopt, c, i)) {
+    if (geometry_.Sees(s.point, std::nullopt, c, i, &blocker)) {
       s.corners.push_back(static_cast<std::uint32_t>(i));
       s.distances.push_back(PlaneDistance(s.point, c));
     }
@@ -184,7 +186,7 @@ GeometricPath PlainGeometricOptimum(const ObstacleGeometry& geometry, const Vec3
     if (u == g) break;
     for (std::uint32_t v = 0; v < n + 2; ++v) {
       if (done[v] || v == s) continue;
-      if (!geometry.Sees(points[u], corner(u), points[v], corner(v))) continue;
+      if (!geometry.PlainSees(points[u], corner(u), points[v], corner(v))) continue;
       const double dv = du + PlaneDistance(points[u], points[v]);
       if (dv < distance[v]) {
         distance[v] = dv;
