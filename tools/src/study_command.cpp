@@ -179,7 +179,7 @@ bool ReadScenarioQueries(const StudyOptions& options, const SceneRecords& record
     same = records.obstacles[i] == ObstacleRecord{b.from.x, b.from.y, b.to.x, b.to.y};
   }
   if (!same) {
-    ReportError(err, (options.files.obstaclePath.empty() ? std::string("the scene")
+    ReportError(err, (options.files.obstaclePath.empty() ? std::string("the scene (no obstacle file)")
                                                          : options.files.obstaclePath) +
                          " does not hold the borders of " + options.map + " in cells of " +
                          std::to_string(options.cell) + " pixels (import-map --cell " +
