@@ -9,7 +9,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   -DQUORVANE_TESTS=OFF
 
 reports=()
-for program in scene_bench route_bench graph_file_bench paint_bench editor_bench lab_bench map_bench; do
+for program in scene_bench route_bench graph_file_bench paint_bench editor_bench lab_bench \
+    scene_json_bench map_bench; do
   report="$top/build-bench/$program.json"
   rm -f "$report"
   echo "== $program" >&2
@@ -18,8 +19,8 @@ for program in scene_bench route_bench graph_file_bench paint_bench editor_bench
   if [[ -s "$report" ]]; then reports+=("$report"); fi
 done
 # The peer: the npm package pathfinding over the same map and scenarios as map_bench's scenario
-# study, installed into build-bench/peer (ignored by git) when missing. Skipped, like any program,
-# when a filter leaves out the scenario study.
+# study, installed into build-bench/peer (ignored by git) when missing. Left out, like the
+# programs' cases, by a filter that does not name the scenario study.
 if [[ "$*" != *--benchmark_filter=* || "$*" == *scenario* ]]; then
   peer="$top/build-bench/peer"
   if ! command -v npm >/dev/null 2>&1; then "$top/scripts/setup.sh" npm; fi

@@ -6,6 +6,7 @@
 #include "files/file_io.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
+#include "files/scene_files.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
@@ -74,10 +75,9 @@ int RunImportMap(const ImportMapOptions& options, ToolStreams streams) {
   const SceneFolder folder(options.folder);
   const std::string graphPath = folder.FilePath(kGraphFileName);
   const std::string obstaclePath = folder.FilePath(kObstacleFileName);
-  // Both are tried, in the editor's order, whatever happens to the first.
-  const bool graphSaved = Saved(WriteGraphFile(graph, graphPath), streams.err);
-  const bool obstaclesSaved = Saved(WriteObstacleFile(obstacles, obstaclePath), streams.err);
-  if (!graphSaved || !obstaclesSaved) return kExitFailure;
+  // Both files or neither, as the editor's W saves them.
+  if (!Saved(SaveSceneFiles(graph, obstacles, graphPath, obstaclePath), streams.err))
+    return kExitFailure;
 
   const std::string rule = WaypointRuleText(options.rule);
   if (options.json) {

@@ -1,4 +1,4 @@
-#include "bench/reference/reference_paint_scene.h"
+#include "editor/reference/reference_paint_scene.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "bench/reference/reference_route_search.h"
+#include "route/reference/reference_route_search.h"
 
 #include <limits>
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/reference/reference_waypoint_graph.h"
 #include "files/file_result.h"
 #include "files/waypoint_record.h"
 #include "scene/numbered_list.h"
+#include "scene/reference/reference_waypoint_graph.h"
 #include "scene/waypoint.h"
 
 // The graph file written and read step by step through the C library's buffered files, with no

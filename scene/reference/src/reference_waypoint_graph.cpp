@@ -1,4 +1,4 @@
-#include "bench/reference/reference_waypoint_graph.h"
+#include "scene/reference/reference_waypoint_graph.h"
 
 #include <limits>
 

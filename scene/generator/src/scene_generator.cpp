@@ -1,4 +1,4 @@
-#include "bench/scene_generator.h"
+#include "scene/generator/scene_generator.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "bench/reference/reference_graph_file.h"
+#include "files/reference/reference_graph_file.h"
 
 #include <bit>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "files/little_endian.h"
+#include "files/file_layout.h"
 
 namespace {
 
