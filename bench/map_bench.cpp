@@ -8,7 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "bench/bench_support.h"
+#include "bench_support.h"
+#include "counting_sink.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "lab/map_scene.h"
@@ -92,15 +93,6 @@ const Imported& ImportedMap() {
   }();
   return imported;
 }
-
-class CountingSink final : public StudySink {
- public:
-  bool Write(std::span<const StudyRow> rows) override {
-    count += rows.size();
-    return true;
-  }
-  std::uint64_t count = 0;
-};
 
 void Study(benchmark::State& state, int threads) {
   const Imported& r = ImportedMap();

@@ -125,6 +125,16 @@ TEST_F(ImportMap, MalformedMapsAndBadOptionsWriteNothing) {
     const ToolResult r = Run(all);
     EXPECT_EQ(r.status, 2) << r;
   }
+  // Too many waypoints for the rule are refused before any click: 101 x 100 cells by grid:1.
+  std::string wide = "type octile\nheight 100\nwidth 101\nmap\n";
+  for (int y = 0; y < 100; ++y) wide += std::string(101, '.') + "\n";
+  WriteText(Path("wide.map"), wide);
+  const ToolResult tooMany = Run({"import-map", "wide.map", "--waypoints", "grid:1"});
+  EXPECT_EQ(tooMany.status, 1) << tooMany;
+  EXPECT_NE(tooMany.err.find("wide.map: the rule grid:1 gives 10100 waypoints; at most 10000 are placed"),
+            std::string::npos)
+      << tooMany;
+  std::filesystem::remove(Path("wide.map"));
   const ToolResult noFolder = Run({"import-map", "small.map", "--in", "nowhere"});
   EXPECT_EQ(noFolder.status, 1) << noFolder;
   EXPECT_EQ(Names(), (std::vector<std::string>{"bad.map", "small.map"}));

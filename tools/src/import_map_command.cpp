@@ -2,16 +2,13 @@
 
 #include <memory>
 
-#include "editor/scene_folder.h"
 #include "files/file_io.h"
-#include "files/graph_file.h"
-#include "files/obstacle_file.h"
-#include "files/scene_files.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "tools/progress_bar.h"
 #include "command_line.h"
+#include "made_scene.h"
 #include "option_kinds.h"
 
 bool ReadMapFile(const std::string& path, GridMap& map, std::ostream& err) {
@@ -31,16 +28,6 @@ bool ReadMapFile(const std::string& path, GridMap& map, std::ostream& err) {
   map = std::move(*parsed);
   return true;
 }
-
-namespace {
-
-// Reports a failed write; a file rewritten in place is saved, with a note.
-bool Saved(const FileResult& result, std::ostream& err) {
-  if (!result.message.empty()) ReportError(err, result.message);
-  return result.Succeeded();
-}
-
-}  // namespace
 
 int RunImportMap(const ImportMapOptions& options, ToolStreams streams) {
   GridMap map;
@@ -72,12 +59,10 @@ int RunImportMap(const ImportMapOptions& options, ToolStreams streams) {
 
   std::size_t links = 0;
   for (const auto& w : graph.items) links += w->links.items.size();
-  const SceneFolder folder(options.folder);
-  const std::string graphPath = folder.FilePath(kGraphFileName);
-  const std::string obstaclePath = folder.FilePath(kObstacleFileName);
-  // Both files or neither, as the editor's W saves them.
-  if (!Saved(SaveSceneFiles(graph, obstacles, graphPath, obstaclePath), streams.err))
-    return kExitFailure;
+  MadeSceneFiles files;
+  if (!SaveMadeScene(graph, obstacles, options.folder, files, streams.err)) return kExitFailure;
+  const std::string& graphPath = files.graphPath;
+  const std::string& obstaclePath = files.obstaclePath;
 
   const std::string rule = WaypointRuleText(options.rule);
   if (options.json) {
