@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
+#include "platform/png_writer.h"
 #include "platform/surface.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
