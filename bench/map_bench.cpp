@@ -125,20 +125,22 @@ void RegisterAll() {
       "legend.maps",
       "`import`: `import-map` of docs/maps/rooms512.map (512 x 512 cells of 8 pixels, 4,200 or so "
       "border obstacles, 3,100 or so corner waypoints) up to the files' bytes: `import` is the "
-      "whole, `import: read and plan` reading the map and finding its borders and corners, "
-      "`import: obstacle clicks` and `import: waypoint clicks` the editor's clicks that make the "
-      "scene, `import: file bytes` the two files' bytes. `scenario study`: `study --scen` of "
+      "whole, `import read and plan` reading the map and finding its borders and corners, "
+      "`import obstacle clicks` and `import waypoint clicks` the editor's clicks that make the "
+      "scene, `import file bytes` the two files' bytes. `scenario study`: `study --scen` of "
       "its 2,000 scenarios, each clicked in, its four routes found and the scene put back, rows "
       "counted and dropped, the whole study's time (the corners' graph included); `scenario "
-      "clicks`: the two clicks, the picks and the putting back of every scenario, alone.");
+      "clicks`: the two clicks, the picks and the putting back of every scenario, alone. The "
+      "peer's columns beside the scenario study: its time for the same 2,000 scenarios, and that "
+      "time over ours (`/ fast`).");
   RegisterTimed("import/rooms512/fast", [](benchmark::State& s) { Import(s, ImportPart::whole); }, 3);
-  RegisterTimed("import: read and plan/rooms512/fast",
+  RegisterTimed("import read and plan/rooms512/fast",
                 [](benchmark::State& s) { Import(s, ImportPart::plan); }, 3);
-  RegisterTimed("import: obstacle clicks/rooms512/fast",
+  RegisterTimed("import obstacle clicks/rooms512/fast",
                 [](benchmark::State& s) { Import(s, ImportPart::obstacleClicks); }, 3);
-  RegisterTimed("import: waypoint clicks/rooms512/fast",
+  RegisterTimed("import waypoint clicks/rooms512/fast",
                 [](benchmark::State& s) { Import(s, ImportPart::waypointClicks); }, 3);
-  RegisterTimed("import: file bytes/rooms512/fast",
+  RegisterTimed("import file bytes/rooms512/fast",
                 [](benchmark::State& s) { Import(s, ImportPart::files); }, 3);
   RegisterTimed("scenario study/rooms512/S2000/fast", [](benchmark::State& s) { Study(s, 1); }, 3);
   RegisterTimed("scenario study 8 threads/rooms512/S2000/fast",

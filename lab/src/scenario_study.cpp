@@ -30,7 +30,7 @@ std::vector<ScenarioQuery> ScenarioQueries(const std::vector<Scenario>& scenario
 
 ScenarioScene::ScenarioScene(const std::vector<WaypointRecord>& waypoints,
                              const std::vector<ObstacleRecord>& obstacles)
-    : scene_(waypoints, obstacles) {
+    : scene_(waypoints, obstacles), loadedLinks_(scene_.graph) {
   const auto& items = scene_.graph.items;
   saved_.resize(items.size());
   isTouched_.assign(items.size(), 0);
@@ -125,14 +125,15 @@ class ScenarioWorker {
     c.start = picked.start;
     c.goal = picked.goal;
     c.editor = runner_.Run(c.start, c.goal);
-    c.graph = PlainGraphOptimum(scene.graph, c.start, c.goal);
+    c.graph = PatchedGraphOptimum(scene.graph, scene_.LoadedLinks(), scene_.Changed(), c.start,
+                                  c.goal);
     EditorRoute graphRoute;
     graphRoute.steps = c.graph.steps;
     runner_.Flag(graphRoute);
     c.graphCrossesObstacle = std::move(graphRoute.crossesObstacle);
     const Sighting from = geometric_.Sight(scene.At(c.start)->position);
     const Sighting to = geometric_.Sight(scene.At(c.goal)->position);
-    c.geometric = geometric_.Path(from, geometric_.FromStart(from), to);
+    c.geometric = geometric_.PathTo(from, to);
     ComputeRatios(c);
     StudyRow row = MakeStudyRow(index, scene, c);
     AddScenarioColumns(row, query, c, scene);

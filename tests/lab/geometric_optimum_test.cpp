@@ -300,12 +300,13 @@ TEST(GeometricOptimum, AgreesWithASlowFormOnRandomScenes) {
 }
 
 // The grid's answer, with and without the hint of the last blocker, against examining every
-// obstacle: on grid maps' borders (long collinear runs, touching corners) and on random
+// obstacle, and the path to one goal alone against the path of the whole search: on grid maps'
+// borders (long collinear runs, touching corners) and on random
 // segments of every length, between corners, ends, points on and off the obstacles and points
 // far outside them.
 TEST(GeometricOptimum, SightThroughTheGridAgreesWithExaminingEveryObstacle) {
   std::mt19937 random(20261223);
-  std::size_t compared = 0, seen = 0;
+  std::size_t compared = 0, seen = 0, paths = 0;
   for (int scene = 0; scene < 30; ++scene) {
     ObstacleSet set;
     std::vector<PlanePoint> places;
@@ -344,6 +345,21 @@ TEST(GeometricOptimum, SightThroughTheGridAgreesWithExaminingEveryObstacle) {
       places.push_back({-1e9, 50.0});
       places.push_back({3e9, -2e9});
     }
+    // The path to one goal alone, from a search that stops early, is the path of the whole.
+    const GeometricOptimum optimum(set);
+    for (std::size_t i = 0; i + 1 < places.size(); i += 2) {
+      const Sighting from = optimum.Sight({static_cast<float>(places[i].x), 0.0f,
+                                           static_cast<float>(places[i].z)});
+      const Sighting to = optimum.Sight({static_cast<float>(places[i + 1].x), 0.0f,
+                                         static_cast<float>(places[i + 1].z)});
+      const GeometricPath whole = optimum.Path(from, optimum.FromStart(from), to);
+      const GeometricPath alone = optimum.PathTo(from, to);
+      ASSERT_EQ(alone.found, whole.found) << "scene " << scene << " pair " << i;
+      ASSERT_EQ(alone.length, whole.length) << "scene " << scene << " pair " << i;
+      ASSERT_EQ(alone.points, whole.points) << "scene " << scene << " pair " << i;
+      ASSERT_EQ(alone.reason, whole.reason) << "scene " << scene << " pair " << i;
+      paths += whole.found;
+    }
     const ObstacleGeometry geometry(set);
     struct Place {
       PlanePoint point;
@@ -368,6 +384,7 @@ TEST(GeometricOptimum, SightThroughTheGridAgreesWithExaminingEveryObstacle) {
     }
   }
   EXPECT_GT(compared, 20000u);
+  EXPECT_GT(paths, 100u);
   EXPECT_GT(seen, compared / 20);
   EXPECT_LT(seen, compared - compared / 20);
 }

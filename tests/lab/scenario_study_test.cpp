@@ -82,6 +82,13 @@ Outcome Query(ScenarioScene& scene, const ScenarioQuery& q) {
   o.route = runner.Run(o.picked.start, o.picked.goal).shortened.steps;
   o.visited = runner.Search().visited;
   o.bytes = GraphFileBytes(scene.Scene().graph);
+  // The graph optimum read partly from the loaded links is the plain one over the live graph.
+  const GraphPath plain = PlainGraphOptimum(scene.Scene().graph, o.picked.start, o.picked.goal);
+  const GraphPath patched = PatchedGraphOptimum(scene.Scene().graph, scene.LoadedLinks(),
+                                                scene.Changed(), o.picked.start, o.picked.goal);
+  EXPECT_EQ(patched.found, plain.found);
+  EXPECT_EQ(patched.steps, plain.steps);
+  EXPECT_EQ(patched.length, plain.length);
   o.clicked = Fingerprint(scene.Scene());
   scene.Restore();
   return o;

@@ -12,6 +12,7 @@
 
 #include "files/obstacle_record.h"
 #include "files/waypoint_record.h"
+#include "lab/graph_optimum.h"
 #include "lab/lab_scene.h"
 #include "lab/map_scene.h"
 #include "lab/scenario.h"
@@ -55,10 +56,16 @@ class ScenarioScene {
   // Puts the scene back as it was before Click.
   void Restore();
 
+  // The loaded scene's links, and which of its waypoints have other links since Click (those an
+  // added waypoint saw), for PatchedGraphOptimum.
+  const LinkTable& LoadedLinks() const { return loadedLinks_; }
+  const std::vector<std::uint8_t>& Changed() const { return isTouched_; }
+
  private:
   void Touch(const Waypoint& added);
 
   LabScene scene_;
+  LinkTable loadedLinks_;
   struct SavedLinks {
     std::int32_t nextId = 0;
     std::vector<Link> links;
