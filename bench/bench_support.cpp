@@ -1,5 +1,10 @@
 #include "bench_support.h"
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 PreparedScene& SharedScene(const SceneSetup& setup) {
   static std::unique_ptr<PreparedScene> current;
   if (current && current->setup.Name() == setup.Name() && current->setup.seed == setup.seed) {
@@ -34,4 +39,15 @@ int RunBenchmarks(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+const std::string& BenchFolder() {
+  static const std::string folder = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
+    return pattern;
+  }();
+  return folder;
 }

@@ -3,7 +3,7 @@
 #include "editor/editor.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
-#include "platform/png_writer.h"
+#include "tools/png_output.h"
 #include "platform/surface.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
@@ -60,7 +60,7 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
     return kExitFailure;
   }
   std::string error;
-  if (!WritePng(pixels, options.image, &error)) {
+  if (!SavePng(pixels, options.image, &error)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
