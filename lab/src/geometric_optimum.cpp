@@ -86,7 +86,8 @@ Sighting GeometricOptimum::Sight(const Vec3& position) const {
   return s;
 }
 
-CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
+template <typename Settle>
+CornerDistances GeometricOptimum::Search(const Sighting& start, Settle&& settle) const {
   const std::size_t n = geometry_.CornerCount();
   CornerDistances d;
   d.distance.assign(n, kInfinity);
@@ -101,6 +102,7 @@ CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
     const auto [du, u] = heap.top();
     heap.pop();
     if (du != d.distance[u]) continue;
+    if (!settle(u, du)) break;
     for (std::size_t e = first_[u]; e < first_[u + 1]; ++e) {
       const std::uint32_t v = targets_[e];
       const double dv = du + lengths_[e];
@@ -114,42 +116,26 @@ CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
   return d;
 }
 
+CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
+  return Search(start, [](std::uint32_t, double) { return true; });
+}
+
 GeometricPath GeometricOptimum::PathTo(const Sighting& start, const Sighting& goal) const {
   if (start.fit != PlaneFit::fits || goal.fit != PlaneFit::fits || start.point == goal.point)
     return Path(start, CornerDistances{}, goal);
-  const std::size_t n = geometry_.CornerCount();
   // The goal's distance from each corner it sees.
-  std::vector<double> toGoal(n, kInfinity);
+  std::vector<double> toGoal(geometry_.CornerCount(), kInfinity);
   for (std::size_t k = 0; k < goal.corners.size(); ++k) toGoal[goal.corners[k]] = goal.distances[k];
   double best = geometry_.Sees(start.point, std::nullopt, goal.point, std::nullopt)
                     ? PlaneDistance(start.point, goal.point)
                     : kInfinity;
-  CornerDistances d;
-  d.distance.assign(n, kInfinity);
-  d.previous.assign(n, CornerDistances::kFromStart);
-  MinHeap heap;
-  for (std::size_t k = 0; k < start.corners.size(); ++k) {
-    d.distance[start.corners[k]] = start.distances[k];
-    heap.push({start.distances[k], start.corners[k]});
-  }
-  while (!heap.empty()) {
-    const auto [du, u] = heap.top();
-    // Every corner not yet settled is at least du away, so its way to the goal is longer than
-    // best and Path would never choose it, nor tie with it.
-    if (du > best) break;
-    heap.pop();
-    if (du != d.distance[u]) continue;
+  const CornerDistances d = Search(start, [&](std::uint32_t u, double du) {
+    // Every corner not yet settled is at least du away: beyond best, its way to the goal is
+    // longer, so Path would never choose it, nor tie with it. Its distance may stay unsettled.
+    if (du > best) return false;
     if (toGoal[u] != kInfinity) best = std::min(best, du + toGoal[u]);
-    for (std::size_t e = first_[u]; e < first_[u + 1]; ++e) {
-      const std::uint32_t v = targets_[e];
-      const double dv = du + lengths_[e];
-      if (dv < d.distance[v]) {
-        d.distance[v] = dv;
-        d.previous[v] = u;
-        heap.push({dv, v});
-      }
-    }
-  }
+    return true;
+  });
   return Path(start, d, goal);
 }
 

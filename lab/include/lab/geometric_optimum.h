@@ -65,6 +65,11 @@ class GeometricOptimum {
   std::size_t EdgeCount() const { return targets_.size(); }
 
  private:
+  // Dijkstra from the start's visible corners; settle(corner, distance) is told of each corner
+  // as it is settled, before its edges are followed, and stops the search by returning false.
+  template <typename Settle>
+  CornerDistances Search(const Sighting& start, Settle&& settle) const;
+
   ObstacleGeometry geometry_;
   std::vector<std::size_t> first_;
   std::vector<std::uint32_t> targets_;
