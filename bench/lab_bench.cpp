@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "counting_sink.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "lab/geometric_optimum.h"
@@ -31,15 +32,6 @@ Records SceneRecords(const SceneSetup& setup) {
     std::abort();
   return r;
 }
-
-class CountingSink final : public StudySink {
- public:
-  bool Write(std::span<const StudyRow> rows) override {
-    count += rows.size();
-    return true;
-  }
-  std::uint64_t count = 0;
-};
 
 void Study(benchmark::State& state, const SceneSetup& setup, int threads) {
   const Records r = SceneRecords(setup);
