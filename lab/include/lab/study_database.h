@@ -82,6 +82,18 @@ struct StudySummary {
 
 std::optional<StudySummary> SummarizeStudy(const std::string& path, std::string& error);
 
+// What a study's query was, as a row of its database holds it.
+struct StudyQuery {
+  std::uint64_t query = 0;
+  std::int32_t start = 0;  // file ids
+  std::int32_t goal = 0;
+  std::uint64_t taken = 0;
+};
+
+// Streams the queries of a study database in query order until each returns false.
+bool ReadStudyQueries(const std::string& path, const std::function<bool(const StudyQuery&)>& each,
+                      std::string& error);
+
 // Streams (straight, ratio) or (x, y) pairs of two columns of the rows where both are present,
 // in query order; for the plots.
 bool ReadColumnPairs(const std::string& path, const char* x, const char* y,
