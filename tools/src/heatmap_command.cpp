@@ -79,6 +79,10 @@ struct Heatmap {
   }
 };
 
+std::string Queries(std::uint64_t n) {
+  return std::to_string(n) + (n == 1 ? " query" : " queries");
+}
+
 // The position of v in [lo, hi] as the colour map reads it; 0 when the range is one value.
 double Position(double v, double lo, double hi) { return hi > lo ? (v - lo) / (hi - lo) : 0.0; }
 
@@ -233,11 +237,11 @@ bool Usage(Heatmap& map, const HeatmapOptions& options, const LabScene& scene, s
   o.ClipTo(nullptr);
   o.Text(kStripMargin, map.Row(0),
          "usage: forward steps of the editor's search over each link, in the " +
-             Counted(usage.Queries(), "query") + " of " + options.database);
+             Queries(usage.Queries()) + " of " + options.database);
   if (most > 0) map.Bar(o, 1.0, static_cast<double>(most));
   o.Text(most > 0 ? kStripMargin + kBarWidth + 16 : kStripMargin, map.Row(1),
          "links never taken stay black");
-  map.summary = Counted(usage.Queries(), "query") + ", " + std::to_string(drawn.size()) +
+  map.summary = Queries(usage.Queries()) + ", " + std::to_string(drawn.size()) +
                 " of " + Counted(links, "link") + " taken, at most " + std::to_string(most) +
                 " times";
   csv = UsageCsv(scene, usage);
