@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/scene_generator.h"
+#include "scene/generator/scene_generator.h"
 #include "scene/obstacle_set.h"
 #include "scene/waypoint_graph.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_support.h"
+#include "bench_support.h"
 #include "editor/editor.h"
 #include "editor/main_window.h"
 #include "platform/entry_point.h"

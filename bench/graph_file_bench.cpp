@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "bench/bench_support.h"
-#include "bench/reference/reference_graph_file.h"
+#include "bench_support.h"
 #include "files/graph_file.h"
+#include "files/reference/reference_graph_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "bench/bench_support.h"
+#include "bench_support.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "lab/geometric_optimum.h"

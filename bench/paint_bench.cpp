@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "bench/bench_support.h"
-#include "bench/headless_window.h"
-#include "bench/reference/reference_paint_scene.h"
+#include "bench_support.h"
+#include "editor/reference/headless_window.h"
+#include "editor/reference/reference_paint_scene.h"
 #include "editor/scene_painter.h"
 #include "route/route_search.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "bench/bench_support.h"
-#include "bench/reference/reference_route_search.h"
+#include "bench_support.h"
+#include "route/reference/reference_route_search.h"
 #include "route/route_search.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "bench/bench_support.h"
-#include "bench/reference/reference_waypoint_graph.h"
+#include "bench_support.h"
+#include "scene/reference/reference_waypoint_graph.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   googletest libgtest-dev
   libpng-dev libgif-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev rapidjson-dev
   xvfb xdotool imagemagick
   clang libclang-rt-14-dev
   libbenchmark-dev

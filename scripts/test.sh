@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and program tests, then the same tests
 # built again with AddressSanitizer and UndefinedBehaviorSanitizer, then each file reader's
-# fuzz target for a bounded time.
+# fuzz target (and the JSON import's) for a bounded time.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -27,7 +27,7 @@ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_C
 cmake --build "$top/build-fuzz" --parallel "$jobs" --target quorvane_fuzzers
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in obstacle_file graph_file; do
+for target in obstacle_file graph_file scene_json; do
   mkdir "$scratch/$target"
   cp "$top/fuzz/corpus/$target/"* "$scratch/$target/"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \

@@ -5,6 +5,7 @@
 
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
+#include "files/scene_files.h"
 #include "platform/clock.h"
 #include "platform/window_system.h"
 #include "scene/click_effects.h"
@@ -108,20 +109,16 @@ void PickEndpointAndSearch(std::int32_t x, std::int32_t y, const EditorScene& sc
 }  // namespace
 
 void SaveScene(const EditorScene& scene, const SceneFolder& folder) {
-  const FileResult graph =
-      WriteGraphFile(scene.waypointGraph, folder.FilePath(kGraphFileName));
-  const FileResult obstacles =
-      WriteObstacleFile(scene.obstacleSet, folder.FilePath(kObstacleFileName));
-  std::string report;
-  for (const FileResult* result : {&graph, &obstacles}) {
-    if (result->status == FileStatus::Ok) continue;
-    if (!report.empty()) report += "; ";
-    report += result->message;
-  }
-  if (!report.empty()) ReportFailure(scene.editorState, report);
+  // Both files or neither: a failure leaves the pair on disk as it was.
+  const FileResult saved =
+      SaveSceneFiles(scene.waypointGraph, scene.obstacleSet, folder.FilePath(kGraphFileName),
+                     folder.FilePath(kObstacleFileName));
+  if (!saved.message.empty()) ReportFailure(scene.editorState, saved.message);
 }
 
-// A missing file loads nothing of its own, as a file that cannot be opened always did.
+// Reads and checks both files first. A damaged or unreadable file, or a missing path.dat (there
+// is no saved scene to load), leaves the scene exactly as it was and says so; a missing obs.dat
+// beside a sound path.dat adds no obstacles.
 void LoadScene(const EditorScene& scene, const SceneFolder& folder) {
   std::vector<ObstacleRecord> obstacles;
   std::vector<WaypointRecord> waypoints;
@@ -130,11 +127,15 @@ void LoadScene(const EditorScene& scene, const SceneFolder& folder) {
   const FileResult graphResult = ReadGraphRecords(folder.FilePath(kGraphFileName), waypoints);
   std::string refused;
   for (const FileResult* result : {&obstacleResult, &graphResult}) {
-    if (result->status == FileStatus::Ok || result->status == FileStatus::Missing) continue;
+    const bool graph = result == &graphResult;
+    if (result->status == FileStatus::Ok) continue;
+    if (result->status == FileStatus::Missing && !graph) continue;
     std::fprintf(stderr, "quorvane: %s\n", result->message.c_str());
     if (!refused.empty()) refused += " and ";
-    refused += result == &graphResult ? kGraphFileName : kObstacleFileName;
-    refused += result->status == FileStatus::Damaged ? " is damaged" : " could not be read";
+    refused += graph ? kGraphFileName : kObstacleFileName;
+    refused += result->status == FileStatus::Damaged   ? " is damaged"
+               : result->status == FileStatus::Missing ? " is missing"
+                                                       : " could not be read";
   }
   if (!refused.empty()) {
     SetStatusText(scene.editorState, (refused + ": nothing loaded").c_str());

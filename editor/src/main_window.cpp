@@ -6,6 +6,7 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_resources.h"
 #include "editor/paint_scene.h"
+#include "files/file_io.h"
 #include "platform/entry_point.h"
 
 namespace {
@@ -150,5 +151,7 @@ int RunEditor(HINSTANCE instance, int showCommand, Editor& editor) {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+  // A file-size limit makes a save fail and undo itself, instead of killing the editor.
+  IgnoreFileSizeSignal();
   return RunEditor(instance, showCommand, ProgramEditor());
 }

@@ -6,34 +6,22 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
-#include "damaged_file.h"
+#include "byte_source.h"
+#include "file_errors.h"
 #include "files/file_io.h"
-#include "files/little_endian.h"
+#include "files/file_layout.h"
+#include "files/input_file.h"
 
 namespace {
 
-constexpr std::int64_t kCountSize = 4;
-constexpr std::int64_t kHeaderSize = 20;  // file id, position, link count
-constexpr std::int64_t kLinkSize = 8;
-
 // Whether a link record's bytes in the file are its bytes in memory, so links are copied whole.
 constexpr bool kLinksAsStored =
-    std::endian::native == std::endian::little && sizeof(LinkRecord) == kLinkSize &&
-    offsetof(LinkRecord, targetFileId) == 0 && offsetof(LinkRecord, cost) == 4;
-
-void StoreInt32(std::uint8_t* at, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  at[0] = static_cast<std::uint8_t>(bits);
-  at[1] = static_cast<std::uint8_t>(bits >> 8);
-  at[2] = static_cast<std::uint8_t>(bits >> 16);
-  at[3] = static_cast<std::uint8_t>(bits >> 24);
-}
-
-void StoreFloat(std::uint8_t* at, float value) {
-  StoreInt32(at, std::bit_cast<std::int32_t>(value));
-}
+    std::endian::native == std::endian::little && sizeof(LinkRecord) == LinkRecordLayout::kSize &&
+    offsetof(LinkRecord, targetFileId) == LinkRecordLayout::kTarget &&
+    offsetof(LinkRecord, cost) == LinkRecordLayout::kCost;
 
 // The records' file ids, telling which record is the last with a given id: the one a link
 // naming that id leads to. A table by id when the ids lie close together (as the ascending
@@ -42,22 +30,24 @@ class FileIdIndex {
  public:
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-  explicit FileIdIndex(const std::vector<std::int32_t>& ids) {
-    if (ids.empty()) return;
-    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
-    const std::int64_t range = std::int64_t{*high} - *low + 1;
-    if (range <= 4 * static_cast<std::int64_t>(ids.size()) + 1024) {
+  explicit FileIdIndex(const std::vector<WaypointRecord>& records) {
+    if (records.empty()) return;
+    const auto [low, high] = std::minmax_element(
+        records.begin(), records.end(),
+        [](const WaypointRecord& a, const WaypointRecord& b) { return a.fileId < b.fileId; });
+    const std::int64_t range = std::int64_t{high->fileId} - low->fileId + 1;
+    if (range <= 4 * static_cast<std::int64_t>(records.size()) + 1024) {
       dense_ = true;
-      low_ = *low;
+      low_ = low->fileId;
       table_.assign(static_cast<std::size_t>(range), kNone);
-      for (std::size_t k = 0; k < ids.size(); ++k) {
-        table_[static_cast<std::size_t>(ids[k] - low_)] = static_cast<std::uint32_t>(k);
+      for (std::size_t k = 0; k < records.size(); ++k) {
+        table_[static_cast<std::size_t>(records[k].fileId - low_)] = static_cast<std::uint32_t>(k);
       }
       return;
     }
-    sorted_.reserve(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-      sorted_.emplace_back(ids[k], static_cast<std::uint32_t>(k));
+    sorted_.reserve(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      sorted_.emplace_back(records[k].fileId, static_cast<std::uint32_t>(k));
     }
     // By id, then by record, so the last of each id is the one kept.
     if (!std::is_sorted(sorted_.begin(), sorted_.end())) std::sort(sorted_.begin(), sorted_.end());
@@ -88,108 +78,207 @@ class FileIdIndex {
   std::vector<std::pair<std::int32_t, std::uint32_t>> sorted_;
 };
 
-std::vector<std::int32_t> FileIds(const std::vector<WaypointRecord>& records) {
-  std::vector<std::int32_t> ids;
-  ids.reserve(records.size());
-  for (const WaypointRecord& r : records) ids.push_back(r.fileId);
-  return ids;
+void AppendWaypointHeader(FileSink& sink, std::int32_t fileId, const Vec3& position,
+                          std::int32_t linkCount) {
+  std::uint8_t header[WaypointRecordLayout::kSize];
+  StoreInt32(header + WaypointRecordLayout::kFileId, fileId);
+  StoreFloat(header + WaypointRecordLayout::kX, position.x);
+  StoreFloat(header + WaypointRecordLayout::kY, position.y);
+  StoreFloat(header + WaypointRecordLayout::kZ, position.z);
+  StoreInt32(header + WaypointRecordLayout::kLinkCount, linkCount);
+  sink.Append(header, sizeof header);
+}
+
+void AppendLink(FileSink& sink, std::int32_t target, float cost) {
+  std::uint8_t link[LinkRecordLayout::kSize];
+  StoreInt32(link + LinkRecordLayout::kTarget, target);
+  StoreFloat(link + LinkRecordLayout::kCost, cost);
+  sink.Append(link, sizeof link);
+}
+
+// Reads count links into links, which has room for them.
+template <typename Source>
+bool ReadLinks(Source& in, LinkRecord* links, std::size_t count) {
+  if constexpr (kLinksAsStored) {
+    return in.Read(links, count * LinkRecordLayout::kSize);
+  } else {
+    std::uint8_t chunk[512 * LinkRecordLayout::kSize];
+    for (std::size_t done = 0; done < count;) {
+      const std::size_t n = std::min<std::size_t>(count - done, 512);
+      if (!in.Read(chunk, n * LinkRecordLayout::kSize)) return false;
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::uint8_t* at = chunk + j * LinkRecordLayout::kSize;
+        links[done + j] = {LoadInt32(at + LinkRecordLayout::kTarget),
+                           LoadFloat(at + LinkRecordLayout::kCost)};
+      }
+      done += n;
+    }
+    return true;
+  }
+}
+
+// The parser of both the file and bytes in memory. Every size is checked against the size
+// before anything is read or allocated for it, so no count can ask for more memory than the
+// records of the file itself need.
+template <typename Source>
+FileResult ParseGraph(Source& in, const std::string& name, StoredGraph& graph,
+                      GraphFileReport* report) {
+  graph = {};
+  const std::int64_t size = in.Size();
+  if (report != nullptr) report->fileSize = size;
+  if (size < kCountSize) {
+    return Damaged(name, size, EndsInside("the waypoint count", size, kCountSize));
+  }
+  std::uint8_t countBytes[kCountSize];
+  if (!in.Read(countBytes, sizeof countBytes)) return in.Failure();
+  StoredGraph parsed;
+  parsed.count = LoadInt32(countBytes);
+
+  std::int64_t pos = kCountSize;
+  if (parsed.count > 0) {
+    const auto fits = static_cast<std::size_t>(
+        std::min<std::int64_t>(parsed.count, (size - pos) / WaypointRecordLayout::kSize));
+    parsed.records.reserve(fits);
+    parsed.linkCounts.reserve(fits);
+  }
+  for (std::int32_t k = 0; k < parsed.count; ++k) {
+    const auto record = [k] { return "waypoint record " + std::to_string(k); };
+    if (size - pos < WaypointRecordLayout::kSize) {
+      return Damaged(name, size, EndsInside(record(), size, pos + WaypointRecordLayout::kSize));
+    }
+    std::uint8_t header[WaypointRecordLayout::kSize];
+    if (!in.Read(header, sizeof header)) return in.Failure();
+    const std::int32_t linkCount = LoadInt32(header + WaypointRecordLayout::kLinkCount);
+    const std::int64_t links = std::max(linkCount, 0);
+    const std::int64_t end = pos + WaypointRecordSize(links);
+    if (end > size) return Damaged(name, size, EndsInside(record(), size, end));
+
+    WaypointRecord& w = parsed.records.emplace_back();
+    w.fileId = LoadInt32(header + WaypointRecordLayout::kFileId);
+    w.position = {LoadFloat(header + WaypointRecordLayout::kX),
+                  LoadFloat(header + WaypointRecordLayout::kY),
+                  LoadFloat(header + WaypointRecordLayout::kZ)};
+    w.links.resize(static_cast<std::size_t>(links));
+    if (links > 0 && !ReadLinks(in, w.links.data(), w.links.size())) return in.Failure();
+    parsed.linkCounts.push_back(linkCount);
+    pos = end;
+  }
+
+  if (FileResult checked = CheckGraphLinks(parsed.records, name, report);
+      checked.status != FileStatus::Ok) {
+    return checked;
+  }
+  if (report != nullptr) report->recordBytes = pos;
+  graph = std::move(parsed);
+  return {};
+}
+
+// ParseGraph with an allocation failure as a result.
+template <typename Source>
+FileResult ParseGraphGuarded(Source& in, const std::string& name, StoredGraph& graph,
+                             GraphFileReport* report) {
+  try {
+    return ParseGraph(in, name, graph, report);
+  } catch (const std::bad_alloc&) {
+    graph = {};
+    return ReadFailed(name, ENOMEM);
+  }
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> GraphFileBytes(const WaypointGraph& graph) {
-  std::size_t size = kCountSize;
-  for (const auto& w : graph.items) size += kHeaderSize + kLinkSize * w->links.items.size();
-  std::vector<std::uint8_t> bytes(size);
-  std::uint8_t* at = bytes.data();
-  StoreInt32(at, static_cast<std::int32_t>(graph.items.size()));
-  at += kCountSize;
+std::string DanglingLink::Reason() const {
+  return "link " + std::to_string(link) + " of waypoint record " + std::to_string(record) +
+         " at byte " + std::to_string(offset) + " leads to file id " + std::to_string(target) +
+         ", which no waypoint record has";
+}
+
+void AppendGraphFile(FileSink& sink, const WaypointGraph& graph) {
+  sink.AppendInt32(static_cast<std::int32_t>(graph.items.size()));
   for (const auto& w : graph.items) {
-    StoreInt32(at, w->id);
-    StoreFloat(at + 4, w->position.x);
-    StoreFloat(at + 8, w->position.y);
-    StoreFloat(at + 12, w->position.z);
-    StoreInt32(at + 16, static_cast<std::int32_t>(w->links.items.size()));
-    at += kHeaderSize;
-    for (const auto& link : w->links.items) {
-      StoreInt32(at, link->target->id);
-      StoreFloat(at + 4, link->cost);
-      at += kLinkSize;
+    AppendWaypointHeader(sink, w->id, w->position,
+                         static_cast<std::int32_t>(w->links.items.size()));
+    for (const auto& link : w->links.items) AppendLink(sink, link->target->id, link->cost);
+  }
+}
+
+void AppendStoredGraph(FileSink& sink, const StoredGraph& graph) {
+  sink.AppendInt32(graph.count);
+  for (std::size_t i = 0; i < graph.records.size(); ++i) {
+    const WaypointRecord& r = graph.records[i];
+    AppendWaypointHeader(sink, r.fileId, r.position, graph.linkCounts[i]);
+    if constexpr (kLinksAsStored) {
+      sink.Append(r.links.data(), r.links.size() * LinkRecordLayout::kSize);
+    } else {
+      for (const LinkRecord& l : r.links) AppendLink(sink, l.targetFileId, l.cost);
     }
   }
-  return bytes;
+}
+
+std::vector<std::uint8_t> GraphFileBytes(const WaypointGraph& graph) {
+  return BytesOf([&](FileSink& sink) { AppendGraphFile(sink, graph); });
+}
+
+std::vector<std::uint8_t> StoredGraphBytes(const StoredGraph& graph) {
+  return BytesOf([&](FileSink& sink) { AppendStoredGraph(sink, graph); });
+}
+
+FileResult CheckGraphLinks(const std::vector<WaypointRecord>& records, const std::string& name,
+                           GraphFileReport* report) {
+  const FileIdIndex index(records);
+  const std::size_t limit = report != nullptr ? report->danglingLimit : 1;
+  DanglingLink first;
+  bool any = false;
+  std::int64_t start = kCountSize;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::vector<LinkRecord>& links = records[k].links;
+    for (std::size_t j = 0; j < links.size(); ++j) {
+      if (index.Find(links[j].targetFileId) != FileIdIndex::kNone) continue;
+      const DanglingLink d{start + WaypointRecordSize(static_cast<std::int64_t>(j)),
+                           links[j].targetFileId, static_cast<std::int64_t>(k),
+                           static_cast<std::int64_t>(j)};
+      if (!any) first = d;
+      any = true;
+      if (report == nullptr) break;
+      if (report->dangling.size() == limit) {
+        report->moreDangling = true;
+        break;
+      }
+      report->dangling.push_back(d);
+    }
+    if (any && (report == nullptr || report->moreDangling)) break;
+    start += WaypointRecordSize(static_cast<std::int64_t>(links.size()));
+  }
+  if (!any) return {};
+  return Damaged(name, first.offset, first.Reason());
+}
+
+FileResult ParseStoredGraph(std::span<const std::uint8_t> bytes, const std::string& name,
+                            StoredGraph& graph, GraphFileReport* report) {
+  ByteSource in(bytes);
+  return ParseGraphGuarded(in, name, graph, report);
 }
 
 FileResult ParseGraphRecords(std::span<const std::uint8_t> bytes, const std::string& name,
                              std::vector<WaypointRecord>& records) {
-  records.clear();
-  const auto size = static_cast<std::int64_t>(bytes.size());
-  if (size < kCountSize) {
-    return Damaged(name, size, EndsInside("the waypoint count", size, kCountSize));
-  }
-  const std::int32_t count = LoadInt32(bytes.data());
-  if (count <= 0) return {};
+  StoredGraph graph;
+  FileResult result = ParseStoredGraph(bytes, name, graph);
+  records = std::move(graph.records);
+  return result;
+}
 
-  // Every size is checked against the bytes that remain before anything is allocated for it,
-  // so no count can ask for more memory than the file itself takes.
-  std::vector<WaypointRecord> parsed;
-  std::vector<std::int64_t> starts;
-  parsed.reserve(
-      static_cast<std::size_t>(std::min<std::int64_t>(count, (size - kCountSize) / kHeaderSize)));
-  std::int64_t pos = kCountSize;
-  for (std::int32_t k = 0; k < count; ++k) {
-    const auto record = [k] { return "waypoint record " + std::to_string(k); };
-    if (size - pos < kHeaderSize) {
-      return Damaged(name, size, EndsInside(record(), size, pos + kHeaderSize));
-    }
-    const std::uint8_t* at = bytes.data() + pos;
-    WaypointRecord w;
-    w.fileId = LoadInt32(at);
-    w.position = {LoadFloat(at + 4), LoadFloat(at + 8), LoadFloat(at + 12)};
-    const std::int32_t linkCount = LoadInt32(at + 16);
-    const std::int64_t links = std::max(linkCount, 0);
-    const std::int64_t end = pos + kHeaderSize + kLinkSize * links;
-    if (end > size) return Damaged(name, size, EndsInside(record(), size, end));
-    if constexpr (kLinksAsStored) {
-      w.links.resize(static_cast<std::size_t>(links));
-      if (links > 0) {
-        std::memcpy(w.links.data(), at + kHeaderSize, static_cast<std::size_t>(kLinkSize * links));
-      }
-    } else {
-      w.links.reserve(static_cast<std::size_t>(links));
-      for (std::int64_t j = 0; j < links; ++j) {
-        const std::uint8_t* link = at + kHeaderSize + kLinkSize * j;
-        w.links.push_back({LoadInt32(link), LoadFloat(link + 4)});
-      }
-    }
-    parsed.push_back(std::move(w));
-    starts.push_back(pos);
-    pos = end;
-  }
-
-  // Every link must lead to a waypoint of the file.
-  const FileIdIndex index(FileIds(parsed));
-  for (std::size_t k = 0; k < parsed.size(); ++k) {
-    for (std::size_t j = 0; j < parsed[k].links.size(); ++j) {
-      const std::int32_t target = parsed[k].links[j].targetFileId;
-      if (index.Find(target) != FileIdIndex::kNone) continue;
-      const std::int64_t offset =
-          starts[k] + kHeaderSize + kLinkSize * static_cast<std::int64_t>(j);
-      return Damaged(name, offset,
-                     "link " + std::to_string(j) + " of waypoint record " + std::to_string(k) +
-                         " at byte " + std::to_string(offset) + " leads to file id " +
-                         std::to_string(target) + ", which no waypoint record has");
-    }
-  }
-  records = std::move(parsed);
-  return {};
+FileResult ReadStoredGraph(const std::string& path, StoredGraph& graph, GraphFileReport* report) {
+  graph = {};
+  InputFile in;
+  if (FileResult opened = in.Open(path); opened.status != FileStatus::Ok) return opened;
+  return ParseGraphGuarded(in, path, graph, report);
 }
 
 FileResult ReadGraphRecords(const std::string& path, std::vector<WaypointRecord>& records) {
-  records.clear();
-  std::vector<std::uint8_t> bytes;
-  if (FileResult read = ReadWholeFile(path, bytes); read.status != FileStatus::Ok) return read;
-  return ParseGraphRecords(bytes, path, records);
+  StoredGraph graph;
+  FileResult result = ReadStoredGraph(path, graph);
+  records = std::move(graph.records);
+  return result;
 }
 
 void ApplyGraphRecords(WaypointGraph& graph, const std::vector<WaypointRecord>& records) {
@@ -204,7 +293,7 @@ void ApplyGraphRecords(WaypointGraph& graph, const std::vector<WaypointRecord>& 
     w->position = r.position;
     made.push_back(w);
   }
-  const FileIdIndex index(FileIds(records));
+  const FileIdIndex index(records);
   for (std::size_t k = 0; k < records.size(); ++k) {
     LinkList& links = made[k]->links;
     links.items.reserve(records[k].links.size());
@@ -220,7 +309,8 @@ void ApplyGraphRecords(WaypointGraph& graph, const std::vector<WaypointRecord>& 
 }
 
 FileResult WriteGraphFile(const WaypointGraph& graph, const std::string& path) {
-  return ReplaceFile(path, GraphFileBytes(graph));
+  const FileToSave file{path, [&](FileSink& sink) { AppendGraphFile(sink, graph); }};
+  return SaveFiles({&file, 1});
 }
 
 FileResult ReadGraphFile(WaypointGraph& graph, const std::string& path) {

@@ -1,7 +1,5 @@
 #include "lab/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,53 +7,30 @@
 #include <cstring>
 #include <filesystem>
 
-namespace {
-
-std::string Failure(const std::string& what, const std::string& path) {
-  return "could not " + what + " " + path + ": " + std::strerror(errno);
-}
-
-bool SyncPath(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
-}
-
-}  // namespace
+#include "files/file_io.h"
 
 std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path, std::string& error) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ignored);
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::string pattern = ((folder.empty() ? "/tmp" : folder) / ("quorvane-" + name + "-XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
-    error = Failure("write", path);
+    error = "could not save " + path + ": no scratch file in " + folder.string() + ": " +
+            std::strerror(errno);
     return nullptr;
   }
   ::close(fd);
   return std::unique_ptr<OutputFile>(new OutputFile(path, pattern));
 }
 
-OutputFile::~OutputFile() {
-  if (!committed_) ::unlink(temporary_.c_str());
-}
+OutputFile::~OutputFile() { ::unlink(scratch_.c_str()); }
 
 bool OutputFile::Commit(std::string& error) {
-  if (!SyncPath(temporary_, O_RDONLY)) {
-    error = Failure("write", path_);
+  const FileResult saved = ReplaceFileWithCopy(path_, scratch_);
+  if (!saved.Succeeded()) {
+    error = saved.message;
     return false;
   }
-  // mkstemp makes the file readable by its owner only; an output gets the usual bits.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temporary_.c_str(), 0666 & ~mask);
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    error = Failure("write", path_);
-    return false;
-  }
-  committed_ = true;
-  const std::filesystem::path target(path_);
-  SyncPath(target.has_parent_path() ? target.parent_path().string() : ".", O_RDONLY | O_DIRECTORY);
   return true;
 }

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/headless_window.h"
-#include "bench/reference/reference_graph_file.h"
-#include "bench/reference/reference_paint_scene.h"
-#include "bench/reference/reference_route_search.h"
+#include "editor/reference/headless_window.h"
+#include "editor/reference/reference_paint_scene.h"
 #include "editor/scene_painter.h"
 #include "files/graph_file.h"
+#include "files/reference/reference_graph_file.h"
+#include "route/reference/reference_route_search.h"
 #include "route/route_search.h"
 #include "tests/editor/same_pixels.h"
 #include "tests/files/file_test_support.h"

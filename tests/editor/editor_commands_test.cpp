@@ -1,6 +1,10 @@
 #include "editor/editor_commands.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -10,6 +14,7 @@
 #include "platform/menu_bar.h"
 #include "program_test.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 
@@ -312,25 +317,77 @@ TEST_F(EditorCommands, ADamagedGraphFileLeavesTheSceneAsItWas) {
   EXPECT_STREQ(editorState.statusText, "path.dat is damaged: nothing loaded");
 }
 
-TEST_F(EditorCommands, AMissingGraphFileStillEmptiesTheGraphAndLoadsTheObstacles) {
+// With no saved scene in the folder, E must not lose the unsaved waypoints.
+TEST_F(EditorCommands, AMissingGraphFileLoadsNothingAndSaysSo) {
   WriteBytes(File("obs.dat"), {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+  const Waypoint* first = nullptr;
   HeadlessScript script;
-  script.Click(MouseButton::left, 100, 100).Press('E');
+  script.Click(MouseButton::left, 100, 100)
+      .Run([&] { first = waypointGraph.items[0].get(); })
+      .Press('E');
   EXPECT_EQ(Run(std::move(script)), 0);
-  EXPECT_TRUE(waypointGraph.items.empty());
-  ASSERT_EQ(obstacleSet.items.size(), 1u);
-  EXPECT_EQ(obstacleSet.items[0]->y2, 4.0f);
+  ASSERT_EQ(waypointGraph.items.size(), 1u);
+  EXPECT_EQ(waypointGraph.items[0].get(), first);
+  EXPECT_TRUE(obstacleSet.items.empty());
+  EXPECT_STREQ(editorState.statusText, "path.dat is missing: nothing loaded");
+}
+
+TEST_F(EditorCommands, AMissingObstacleFileBesideASoundGraphLoadsTheGraph) {
+  WriteBytes(File("path.dat"), Hex("01000000 07000000 0000c842 00000000 00004842 00000000"));
+  HeadlessScript script;
+  script.Click(MouseButton::left, 10, 10).Click(MouseButton::left, 20, 20).Press('E');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  ASSERT_EQ(waypointGraph.items.size(), 1u);
+  EXPECT_EQ(waypointGraph.items[0]->position.x, 100.0f);
+  EXPECT_TRUE(obstacleSet.items.empty());
   EXPECT_EQ(editorState.statusText[0], '\0');
 }
 
-TEST_F(EditorCommands, AFailedSaveIsShown) {
+// A FIFO where path.dat should be is refused at once: the window never waits on it.
+TEST_F(EditorCommands, AFifoAsTheGraphFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(File("path.dat").c_str(), 0600), 0);
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 100).Press('E');
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(waypointGraph.items.size(), 1u);
+  EXPECT_STREQ(editorState.statusText, "path.dat could not be read: nothing loaded");
+  EXPECT_TRUE(std::filesystem::is_fifo(File("path.dat")));
+}
+
+// On a full disk W changes neither file and says why.
+TEST_F(EditorCommands, ASaveOnAFullDiskLeavesBothOldFiles) {
+  SmallDisk disk(folder.path, 16 * 1024);
+  ASSERT_EQ(disk.Error(), "");
+  const std::vector<std::uint8_t> oldGraph = Hex("00000000");
+  const std::vector<std::uint8_t> oldObstacles = Hex("ffffffff");
+  WriteBytes(File("path.dat"), oldGraph);
+  WriteBytes(File("obs.dat"), oldObstacles);
+  // 60 waypoints that all see each other: a graph file of about 29 KB.
+  HeadlessScript script;
+  for (int i = 0; i < 60; ++i) script.Click(MouseButton::left, 10 + 12 * (i % 30), 50 + 200 * (i / 30));
+  script.Press('W');
+  EXPECT_EQ(disk.Full([&] { return Run(std::move(script)); }), 0);
+  EXPECT_EQ(ReadBytes(File("path.dat")), oldGraph);
+  EXPECT_EQ(ReadBytes(File("obs.dat")), oldObstacles);
+  EXPECT_EQ(editorState.statusText, std::string("could not save ") + File("path.dat") + ": " +
+                                        disk.Reason());
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"obs.dat", "path.dat"}));
+}
+
+// A save is all or nothing: when path.dat cannot be replaced, obs.dat is not written either.
+TEST_F(EditorCommands, AFailedSaveIsShownAndChangesNeitherFile) {
   std::filesystem::create_directory(File("path.dat"));  // a folder where the file should go
   HeadlessScript script;
   script.Click(MouseButton::left, 100, 100).Press('W');
   EXPECT_EQ(Run(std::move(script)), 0);
   EXPECT_NE(std::string(editorState.statusText).find("path.dat"), std::string::npos)
       << editorState.statusText;
-  EXPECT_EQ(ReadBytes(File("obs.dat")), (std::vector<std::uint8_t>{0, 0, 0, 0}));  // still tried
+  EXPECT_FALSE(std::filesystem::exists(File("obs.dat")));
+  EXPECT_TRUE(std::filesystem::is_directory(File("path.dat")));
 }
 
 TEST_F(EditorCommands, CtrlQEndsTheProgramButNotWhileACommandKeyIsHeld) {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/device_context.h"
+#include "platform/system_font.h"
 #include "program_test.h"
 
 namespace {

@@ -10,11 +10,14 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 
-#include "bench/headless_window.h"
-#include "bench/reference/reference_paint_scene.h"
 #include "editor/paint_scene.h"
+#include "editor/reference/headless_window.h"
+#include "editor/reference/reference_paint_scene.h"
+#include "line_parting.h"
 #include "tests/editor/program_test.h"
 #include "tests/editor/same_pixels.h"
 
@@ -38,13 +41,25 @@ class ScenePainterTest : public ::testing::Test {
     l->target = to;
     l->targetId = to->id;
   }
+  // a and b linked both ways, and the route from a to b.
+  void RouteBetween(Waypoint* a, Waypoint* b) {
+    Link(a, b);
+    Link(b, a);
+    route.Create()->waypoint = a;
+    route.Create()->waypoint = b;
+  }
   SceneView View() { return SceneView{graph, route, obstacles, state}; }
+
+  // What the reference shows.
+  Surface ReferenceFrame() {
+    window.Invalidate();
+    ReferencePaintScene(window.Handle(), View());
+    return window.Shown();
+  }
 
   // Paints with the reference and with the painter; true when both show the same.
   ::testing::AssertionResult PaintsAlike() {
-    window.Invalidate();
-    ReferencePaintScene(window.Handle(), View());
-    const Surface expected = window.Shown();
+    const Surface expected = ReferenceFrame();
     window.Invalidate();
     painter.Paint(window.Handle(), View());
     return SamePixels(window.Shown(), expected);
@@ -196,12 +211,7 @@ TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
 }
 
 TEST_F(ScenePainterTest, RouteObstaclesAndTextsAreDrawnOverTheLayer) {
-  Waypoint* a = Add(5, 5);
-  Waypoint* b = Add(90, 60);
-  Link(a, b);
-  Link(b, a);
-  route.Create()->waypoint = a;
-  route.Create()->waypoint = b;
+  RouteBetween(Add(5, 5), Add(90, 60));
   obstacles.PlaceSegmentPoint(50, 0);
   obstacles.PlaceSegmentPoint(0, 50);
   obstacles.PlaceSegmentPoint(70, 20);  // open: to the top-left corner
@@ -215,6 +225,73 @@ TEST_F(ScenePainterTest, RouteObstaclesAndTextsAreDrawnOverTheLayer) {
   state.statusText[0] = '\0';
   ASSERT_TRUE(PaintsAlike());
   EXPECT_FALSE(painter.LastPaint().redrawn);
+}
+
+TEST_F(ScenePainterTest, AFrameDrawnIntoAnyDeviceContextIsTheWindowsFrame) {
+  // The frame drawn into a memory bitmap and copied to the window, as a caller that draws its
+  // own overlay over the frame would, and then painted into the window on the same layer.
+  RouteBetween(Add(5, 50), Add(90, 8));
+  RECT client{0, 0, 0, 0};
+  GetClientRect(window.Handle(), &client);
+  const HDC memory = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateCompatibleBitmap(memory, client.right, client.bottom);
+  SelectObject(memory, bitmap);
+  painter.Draw(memory, client.right, client.bottom, View());
+  EXPECT_TRUE(painter.LastPaint().redrawn);
+
+  const Surface expected = ReferenceFrame();
+  window.Invalidate();
+  PAINTSTRUCT paint;
+  const HDC windowDc = BeginPaint(window.Handle(), &paint);
+  BitBlt(windowDc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  EndPaint(window.Handle(), &paint);
+  EXPECT_TRUE(SamePixels(window.Shown(), expected));
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+
+  ASSERT_TRUE(PaintsAlike());
+  EXPECT_FALSE(painter.LastPaint().redrawn);
+}
+
+TEST(LineParting, ThePixelsOnlyTheLineBackLightsWorkedByHand) {
+  using Pixels = std::set<std::pair<std::int64_t, std::int64_t>>;
+  struct Case {
+    PixelPoint from, to;
+    Pixels parting;
+  };
+  // (0, 0) to (4, 2) lights (0, 0) (1, 1) (2, 1) (3, 2); back, (4, 2) (3, 1) (2, 1) (1, 0).
+  // (0, 0) to (2, 6) lights (0, 0) (0, 1) (1, 2) (1, 3) (1, 4) (2, 5); back, (2, 6) (2, 5)
+  // (1, 4) (1, 3) (1, 2) (0, 1): they part only at the ends.
+  // (0, 0) to (-6, -3) lights (-1, -1) (-3, -2) (-5, -3) at its halves; back, (-5, -2)
+  // (-3, -1) (-1, 0).
+  const Case cases[] = {
+      {{0, 0}, {4, 2}, {{4, 2}, {3, 1}, {1, 0}}},
+      {{4, 2}, {0, 0}, {{0, 0}, {1, 1}, {3, 2}}},
+      {{0, 0}, {2, 6}, {{2, 6}}},
+      {{0, 0}, {-6, -3}, {{-6, -3}, {-5, -2}, {-3, -1}, {-1, 0}}},
+      {{0, 0}, {2, 0}, {{2, 0}}},
+      {{10, 10}, {8, 12}, {{8, 12}}},
+      {{0, 0}, {0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    Pixels lit;
+    EXPECT_TRUE(ForEachPartingPixel(c.from, c.to, [&](std::int64_t x, std::int64_t z) {
+      lit.insert({x, z});
+    }));
+    EXPECT_EQ(lit, c.parting) << "(" << c.from.x << ", " << c.from.z << ") to (" << c.to.x
+                              << ", " << c.to.z << ")";
+  }
+  // 64 half-way pixels are plotted; 65 are left to a line back drawn whole.
+  std::size_t plotted = 0;
+  EXPECT_TRUE(ForEachPartingPixel({0, 0}, {256, 64}, [&](std::int64_t, std::int64_t) {
+    ++plotted;
+  }));
+  EXPECT_EQ(plotted, 65u);
+  plotted = 0;
+  EXPECT_FALSE(ForEachPartingPixel({0, 0}, {260, 65}, [&](std::int64_t, std::int64_t) {
+    ++plotted;
+  }));
+  EXPECT_EQ(plotted, 0u);
 }
 
 // The program's own painting: clicks that add waypoints are drawn onto the kept layer, a click

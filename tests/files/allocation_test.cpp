@@ -84,4 +84,23 @@ TEST(HugeCounts, AFileIsReadWithMemoryInProportionToItsSize) {
   EXPECT_LT(largest, 1000u * sizeof(WaypointRecord) + 1024u);
 }
 
+TEST(HugeCounts, ASparseFileIsReadWithoutACopyOfIt) {
+  // Three gigabytes of zeros after a count of 0, and after one record of a count of 1.
+  for (const char* head : {"00000000", "01000000 0a000000 14000000 1e000000 28000000"}) {
+    TestFolder folder;
+    const std::string path = folder / "file.dat";
+    WriteBytes(path, Hex(head));
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{3} << 30), 0);
+    StoredGraph graph;
+    StoredObstacles obstacles;
+    largestRequest = 0;
+    const FileStatus asGraph = ReadStoredGraph(path, graph).status;
+    const FileStatus asObstacles = ReadStoredObstacles(path, obstacles).status;
+    EXPECT_LT(largestRequest, std::size_t{1} << 20) << head;
+    EXPECT_EQ(asObstacles, FileStatus::Ok) << head;
+    // As a graph, a count of 1 wants a waypoint record of (10, 20, 30, 40) with 0 links.
+    EXPECT_EQ(asGraph, FileStatus::Ok) << head;
+  }
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The graph file's reader and writer against the plain reference kept in bench/: the same
+// The graph file's reader and writer against the plain reference in files/reference/: the same
 // bytes, and for sound and damaged files alike the same result (status, message, offset), the
 // same records and the same waypoints and links after a read.
 
@@ -8,9 +8,9 @@
 #include <limits>
 #include <random>
 
-#include "bench/reference/reference_graph_file.h"
+#include "files/file_layout.h"
 #include "files/graph_file.h"
-#include "files/little_endian.h"
+#include "files/reference/reference_graph_file.h"
 #include "tests/files/file_test_support.h"
 
 namespace {

@@ -1,6 +1,4 @@
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <functional>
 
@@ -20,38 +18,6 @@ const std::vector<std::uint8_t> kNew = Hex("00 00 00 00");
 // A graph whose file takes about 20 KB.
 void FillGraph(WaypointGraph& graph) {
   for (int i = 0; i < 1000; ++i) graph.Create()->position = {static_cast<float>(i), 0, 0};
-}
-
-// Runs save in a child process that cannot create files in root-owned folders (as root it
-// becomes the user nobody), and hands back its result.
-FileResult SaveAsAnotherUser(const std::function<FileResult()>& save) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {FileStatus::FailedIo, "pipe failed", -1};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    if (RunningAsRoot() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(3);
-    }
-    const FileResult result = save();
-    const std::string out = std::to_string(static_cast<int>(result.status)) + "\n" + result.message;
-    if (::write(pipeFds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(4);
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string in;
-  char chunk[256];
-  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-    in.append(chunk, static_cast<std::size_t>(got));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return {FileStatus::FailedIo, "the child process failed: " + std::to_string(status), -1};
-  }
-  const std::size_t newline = in.find('\n');
-  return {static_cast<FileStatus>(std::stoi(in.substr(0, newline))), in.substr(newline + 1), -1};
 }
 
 class ReplaceFileTest : public ::testing::Test {
@@ -159,13 +125,32 @@ TEST_F(ReplaceFileTest, AMissingFolderIsReported) {
   EXPECT_TRUE(Names(folder.path).empty());
 }
 
+// The bytes of a scratch file become the output; a scratch file that cannot be read fails the
+// save and leaves the old output.
+TEST_F(ReplaceFileTest, ACopyOfAScratchFileReplacesTheFile) {
+  WriteBytes(file, kOld);
+  const std::string scratch = folder / "scratch";
+  std::vector<std::uint8_t> big(200000);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
+  WriteBytes(scratch, big);
+  ASSERT_EQ(ReplaceFileWithCopy(file, scratch).status, FileStatus::Ok);
+  EXPECT_EQ(ReadBytes(file), big);
+
+  WriteBytes(file, kOld);
+  const FileResult missing = ReplaceFileWithCopy(file, folder / "no-such-scratch");
+  EXPECT_FALSE(missing.Succeeded());
+  EXPECT_EQ(missing.message.rfind("could not save " + file + ": ", 0), 0u) << missing.message;
+  EXPECT_EQ(ReadBytes(file), kOld);
+  EXPECT_EQ(Names(folder.path), (std::set<std::string>{"obs.dat", "scratch"}));
+}
+
 TEST_F(ReplaceFileTest, AFullDiskLeavesTheOldFile) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_TRUE(RunningAsRoot()) << "mounting a small tmpfs needs root";
   const std::string disk = folder / "disk";
   fs::create_directory(disk);
   MountGuard mount;
   if (const std::string error = mount.MountTmpfs(disk, "size=32k,mode=0755"); !error.empty()) {
-    GTEST_SKIP() << "cannot mount a tmpfs here: " << error;
+    FAIL() << "cannot mount a tmpfs here: " << error;
   }
   const std::string path = disk + "/path.dat";
   WriteBytes(path, kOld);
@@ -197,7 +182,7 @@ TEST_F(ReplaceFileTest, AFullDiskLeavesTheOldFile) {
 }
 
 TEST_F(ReplaceFileTest, AReadOnlyFolderLeavesTheOldFile) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ASSERT_TRUE(RunningAsRoot()) << "a read-only bind mount needs root";
   const std::string source = folder / "source";
   const std::string view = folder / "view";
   fs::create_directory(source);
@@ -205,7 +190,7 @@ TEST_F(ReplaceFileTest, AReadOnlyFolderLeavesTheOldFile) {
   WriteBytes(source + "/obs.dat", kOld);
   MountGuard mount;
   if (const std::string error = mount.BindReadOnly(source, view); !error.empty()) {
-    GTEST_SKIP() << "cannot make a read-only bind mount here: " << error;
+    FAIL() << "cannot make a read-only bind mount here: " << error;
   }
   ObstacleSet empty;
   const FileResult result = WriteObstacleFile(empty, view + "/obs.dat");
@@ -216,13 +201,13 @@ TEST_F(ReplaceFileTest, AReadOnlyFolderLeavesTheOldFile) {
 }
 
 TEST_F(ReplaceFileTest, WithNoRoomForATemporaryFileTheFileIsWrittenInPlace) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_TRUE(RunningAsRoot()) << "mounting a small tmpfs needs root";
   const std::string disk = folder / "disk";
   fs::create_directory(disk);
   MountGuard mount;
   // Two inodes: the folder and the file; no third file can be made.
   if (const std::string error = mount.MountTmpfs(disk, "size=64k,nr_inodes=2"); !error.empty()) {
-    GTEST_SKIP() << "cannot mount a tmpfs here: " << error;
+    FAIL() << "cannot mount a tmpfs here: " << error;
   }
   const std::string path = disk + "/obs.dat";
   WriteBytes(path, kOld);
@@ -241,13 +226,13 @@ TEST_F(ReplaceFileTest, WithNoRoomForATemporaryFileTheFileIsWrittenInPlace) {
 }
 
 TEST_F(ReplaceFileTest, InPlaceOnAFullDiskLeavesTheOldFile) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_TRUE(RunningAsRoot()) << "mounting a small tmpfs needs root";
   const std::string disk = folder / "disk";
   fs::create_directory(disk);
   MountGuard mount;
   // Two pages and three inodes: the folder, the file and a filler that takes the other page.
   if (const std::string error = mount.MountTmpfs(disk, "size=8k,nr_inodes=3"); !error.empty()) {
-    GTEST_SKIP() << "cannot mount a tmpfs here: " << error;
+    FAIL() << "cannot mount a tmpfs here: " << error;
   }
   const std::string path = disk + "/path.dat";
   WriteBytes(path, kOld);

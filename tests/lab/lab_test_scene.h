@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/scene_generator.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
+#include "scene/generator/scene_generator.h"
 #include "scene/obstacle_set.h"
 #include "scene/waypoint_graph.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gdi_object.h"
 #include "platform/drawing.h"
-#include "platform/gdi_object.h"
 #include "platform/surface.h"
 
 class Canvas {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "canvas.h"
+#include "gdi_object.h"
 #include "platform/device_context.h"
-#include "platform/gdi_object.h"
-#include "platform/raster.h"
+#include "raster.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "layer_painting.h"
 #include "platform/menu_bar.h"
-#include "platform/window_state.h"
+#include "window_state.h"
 #include "tests/platform/window_test_support.h"
 
 namespace {

@@ -8,10 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/device_context.h"
+#include "gdi_object.h"
 #include "platform/drawing.h"
-#include "platform/gdi_object.h"
-#include "platform/text.h"
+#include "platform/system_font.h"
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/surface.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -39,6 +41,39 @@ TEST(WritePng, WritesEightBitRgbThatReadsBack) {
                                           0, 0, 0, 255, 255, 255, 0x12, 0x34, 0x56};
   EXPECT_EQ(rgb, expected);
   std::filesystem::remove(path);
+}
+
+TEST(EncodePng, GivesInMemoryTheBytesWritePngWrites) {
+  Surface surface;
+  surface.Resize(2, 3, 0);
+  surface.pixels = {0x010203, 0xFFFFFF, 0x000000, 0x808080, 0xFF00FF, 0x00FF00};
+  std::vector<unsigned char> bytes;
+  std::string error;
+  ASSERT_TRUE(EncodePng(surface, &bytes, &error)) << error;
+
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0)
+      << image.message;
+  EXPECT_EQ(image.width, 2u);
+  EXPECT_EQ(image.height, 3u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
+  EXPECT_EQ(rgb, (std::vector<png_byte>{1, 2, 3, 255, 255, 255, 0, 0, 0, 128, 128, 128, 255, 0,
+                                        255, 0, 255, 0}));
+
+  const std::filesystem::path path = TempPath("same.png");
+  ASSERT_TRUE(WritePng(surface, path.string(), &error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> written{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(written, bytes);
+  std::filesystem::remove(path);
+
+  Surface empty;
+  EXPECT_FALSE(EncodePng(empty, &bytes, &error));
+  EXPECT_EQ(error, "the image is empty");
 }
 
 TEST(WritePng, FailsWithAMessage) {

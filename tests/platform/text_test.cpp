@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "canvas.h"
-#include "platform/device_context.h"
 #include "platform/drawing.h"
-#include "platform/gdi_object.h"
-#include "platform/raster.h"
-#include "platform/text.h"
+#include "platform/font_file.h"
+#include "platform/system_font.h"
 
 namespace {
 
@@ -146,9 +145,56 @@ TEST(DrawTextRun, OtherColoursAndATransparentBackground) {
   }
 }
 
+// A font made from a table, as a provider without a font file makes one: 'A' has ink beyond
+// the right of its cell, every other glyph is blank but '?', a single dot.
+GlyphFont TableFont() {
+  GlyphFont::Glyphs glyphs;
+  for (Glyph& g : glyphs) g.advance = 2;
+  glyphs['A' - GlyphFont::kFirst] = Glyph{3, 1, 1, 3, 2, {1, 0, 1, 0, 1, 1}};
+  glyphs['?' - GlyphFont::kFirst] = Glyph{2, 0, 0, 1, 1, {1}};
+  return GlyphFont(3, std::move(glyphs));
+}
+
+TEST(GlyphFont, AFontFromATableDrawsEachGlyphCutToItsCell) {
+  const GlyphFont font = TableFont();
+  EXPECT_TRUE(font.Loaded());
+  EXPECT_EQ(font.LineHeight(), 3);
+  EXPECT_EQ(font.Width("A\x01"), 5);
+  EXPECT_EQ(font.Width("AA?"), 8);
+  constexpr std::uint32_t kInk = 0xFF0000;
+  const std::uint32_t background = 0x0000FF;
+  // 'A' at (1, 1) with its cell [1, 4) x [1, 4), then '?' for the byte 0x01 in [4, 6) x [1, 4).
+  // F is ink, B the background, . untouched.
+  struct Case {
+    const char* name;
+    RECT clip;
+    const std::uint32_t* background;
+    const char* rows[6];
+  } cases[] = {
+      {"whole", kNoClip, &background,
+       {"........", ".BBBFB..", ".BFBBB..", ".BBFBB..", "........", "........"}},
+      {"clipped", {3, 0, 8, 3}, &background,
+       {"........", "...BFB..", "...BBB..", "........", "........", "........"}},
+      {"transparent", kNoClip, nullptr,
+       {"........", "....F...", "..F.....", "...F....", "........", "........"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface surface;
+    surface.Resize(8, 6, kMarker);
+    font.Draw(surface, c.clip, 1, 1, "A\x01", kInk, c.background);
+    for (LONG y = 0; y < 6; ++y)
+      for (LONG x = 0; x < 8; ++x) {
+        const char want = c.rows[y][x];
+        const std::uint32_t expected = want == 'F' ? kInk : want == 'B' ? background : kMarker;
+        EXPECT_EQ(surface.At(x, y), expected) << "pixel (" << x << ", " << y << ")";
+      }
+  }
+}
+
 TEST(GlyphFont, AFontThatCannotBeLoadedDrawsBlankCells) {
   std::string error;
-  const GlyphFont font = GlyphFont::Load("/nonexistent/no-such-font.ttf", 0, &error);
+  const GlyphFont font = LoadFontFile("/nonexistent/no-such-font.ttf", 0, &error);
   EXPECT_FALSE(font.Loaded());
   EXPECT_NE(error.find("/nonexistent/no-such-font.ttf"), std::string::npos) << error;
   EXPECT_EQ(font.LineHeight(), GlyphFont::kBlankLineHeight);

@@ -72,6 +72,12 @@ void LogClick(HWND window, const char* name, LPARAM lParam) {
       static_cast<int>(cursor.y));
 }
 
+// Which mouse buttons read pressed, left, right and middle.
+void LogButtons(const char* when) {
+  Log("%s buttons %d %d %d", when, GetKeyState(VK_LBUTTON) < 0 ? 1 : 0,
+      GetKeyState(VK_RBUTTON) < 0 ? 1 : 0, GetKeyState(VK_MBUTTON) < 0 ? 1 : 0);
+}
+
 LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
@@ -81,6 +87,7 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                                          DialogProc, 0);
         Log("dialog result %d", static_cast<int>(result));
       }
+      if (wParam == 'B') LogButtons("key b");
       if (wParam == VK_ESCAPE) DestroyWindow(window);
       return 0;
     case WM_KEYUP: Log("keyup %d", static_cast<int>(wParam)); return 0;
@@ -93,6 +100,9 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCLBUTTONDOWN:
       Log("menu press");
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCMBUTTONDOWN:
+      LogButtons("middle menu press");
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT: Paint(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;

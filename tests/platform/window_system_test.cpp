@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/backend.h"
@@ -445,6 +446,23 @@ TEST_F(WindowLayer, TheCreationParameterReachesWmCreateAndAUserValueStaysWithIts
   EXPECT_EQ(GetWindowLongPtrA(b, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&second));
 }
 
+TEST_F(WindowLayer, APaintLeftByAnExceptionHasItsDeviceContextReleasedByTheReset) {
+  RegisterTestClass();
+  HWND w = MakeWindow();
+  const LOGPEN description{PS_SOLID, POINT{1, 1}, RGB(1, 2, 3)};
+  HPEN pen = CreatePenIndirect(&description);
+  handler = [&](HWND window, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m != WM_PAINT) return Default(window, m, wp, lp);
+    PAINTSTRUCT paint;
+    SelectObject(BeginPaint(window, &paint), pen);
+    throw std::runtime_error("no memory left for the paint");
+  };
+  EXPECT_THROW(UpdateWindow(w), std::runtime_error);
+  EXPECT_FALSE(DeleteObject(pen)) << "still selected into the paint's device context";
+  InstallBackend(nullptr);
+  EXPECT_TRUE(DeleteObject(pen)) << "the reset released the device context";
+}
+
 TEST_F(WindowLayer, InputForADisabledWindowIsDiscardedNotDeferred) {
   RegisterTestClass();
   HWND w = MakeWindow();
@@ -483,6 +501,74 @@ TEST_F(WindowLayer, MouseButtonsArriveAsPressesAtClientPositionsBelowTheMenuBar)
   EXPECT_EQ(CallsOf(WM_LBUTTONDOWN)[0].wParam, MK_LBUTTON);
   EXPECT_EQ(CallsOf(WM_RBUTTONDOWN)[0].lParam, MAKELPARAM(0, 0));
   EXPECT_EQ(CallsOf(WM_MBUTTONDOWN)[0].lParam, MAKELPARAM(7, 8));
+}
+
+// Which of the three buttons read pressed, as a bit each (left 1, right 2, middle 4).
+int ButtonsHeld() {
+  return (GetKeyState(VK_LBUTTON) < 0 ? 1 : 0) | (GetKeyState(VK_RBUTTON) < 0 ? 2 : 0) |
+         (GetKeyState(VK_MBUTTON) < 0 ? 4 : 0);
+}
+
+TEST_F(WindowLayer, PressesOnTheMenuBarReadAsTheirOwnButtonAndTheirReleasesCount) {
+  RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  SurfaceId id = IdOf(w);
+  // On the bar, right of every title: a press there opens nothing.
+  const LONG x = 700;
+  const LONG y = kMenuBarHeight / 2;
+  struct Case {
+    MouseButton button;
+    UINT message;
+    int held;
+  } cases[] = {{MouseButton::left, WM_NCLBUTTONDOWN, 1},
+               {MouseButton::right, WM_NCRBUTTONDOWN, 2},
+               {MouseButton::middle, WM_NCMBUTTONDOWN, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << static_cast<int>(c.button));
+    calls.clear();
+    // Handed over one at a time, as the headless back end does.
+    backend.pending = {Button(true, c.button, id, x, y)};
+    Drain();
+    EXPECT_EQ(ButtonsHeld(), c.held) << "the press reads as its own button";
+    ASSERT_EQ(CallsOf(c.message).size(), 1u);
+    EXPECT_EQ(CallsOf(c.message)[0].lParam, MAKELPARAM(x, y));
+    backend.pending = {Button(false, c.button, id, x, y)};
+    Drain();
+    EXPECT_EQ(ButtonsHeld(), 0) << "the release counts though no one receives it";
+
+    // Both in one pump, as SDL may hand them over: the release still comes after the press.
+    backend.pending = {Button(true, c.button, id, x, y), Button(false, c.button, id, x, y)};
+    Drain();
+    EXPECT_EQ(ButtonsHeld(), 0);
+    EXPECT_EQ(Received({WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP}), std::vector<UINT>{})
+        << "no release reaches the window";
+  }
+}
+
+TEST_F(WindowLayer, PickingFromTheMenuLeavesNoButtonHeld) {
+  RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
+  HWND w = MakeWindow();
+  UpdateWindow(w);
+  SurfaceId id = IdOf(w);
+  const MenuResource menu = TestResources().menus[kMenu];
+  const RECT file = MenuTitleRect(menu, 0);
+  const RECT popup = MenuPopupRect(menu, 0);
+  const POINT title{file.left + 4, kMenuBarHeight / 2};
+  const POINT about{popup.left + 4, popup.top + 1 + kMenuRowHeight / 2};  // item 104
+  // The title opens the pop-up, the middle button closes it, the title opens it again and
+  // the item is picked; every release falls on the bar or the open pop-up.
+  for (const auto& [button, at] : {std::pair{MouseButton::left, title},
+                                   std::pair{MouseButton::middle, POINT{700, 5}},
+                                   std::pair{MouseButton::left, title},
+                                   std::pair{MouseButton::left, about}}) {
+    backend.pending = {Button(true, button, id, at.x, at.y), Button(false, button, id, at.x, at.y)};
+    Drain();
+    EXPECT_EQ(ButtonsHeld(), 0);
+  }
+  std::vector<WPARAM> commands;
+  for (const Call& c : CallsOf(WM_COMMAND)) commands.push_back(c.wParam);
+  EXPECT_EQ(commands, std::vector<WPARAM>{MAKEWPARAM(104, 0)}) << "one pick, after one reopening";
 }
 
 TEST_F(WindowLayer, CursorIsLiveAndScreenToClientSubtractsTheClientOrigin) {

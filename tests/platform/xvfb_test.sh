@@ -87,6 +87,19 @@ expect_pixel $((ox + 20)) $((oy + 49)) FFFFFF "above the first line"
 expect_pixel $((ox + 220)) $((oy + 52)) FFFFFF "a line's end point"
 expect_pixel $((ox + 600)) $((oy - 10)) C0C0C0 "the menu bar"
 
+# The releases of presses on the menu bar reach no window but still count: no button reads
+# held afterwards; a middle press there reads as the middle button.
+xdotool key b
+wait_for '^key b buttons '
+expect_line 'key b buttons 0 0 0'
+xdotool mousemove $((ox + 600)) $((oy - 10)) click 2
+wait_for '^middle menu press buttons '
+expect_line 'middle menu press buttons 0 0 1'
+xdotool key b
+wait_for_count '^key b buttons ' 2
+[[ $(grep '^key b buttons ' "$work/log" | tail -n1) == 'key b buttons 0 0 0' ]] ||
+  fail "a button reads held after a middle press on the menu bar"
+
 # A modal dialog, opened with no window manager running, closes with Enter.
 xdotool key d
 wait_for '^dialog open$'

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "bench/reference/reference_route_search.h"
+#include "route/reference/reference_route_search.h"
 #include "route_test_graph.h"
 
 namespace {

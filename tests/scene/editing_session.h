@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/reference/reference_waypoint_graph.h"
+#include "scene/reference/reference_waypoint_graph.h"
 #include "scene/waypoint_graph.h"
 
 template <typename Graph>

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <random>
 
-#include "bench/reference/reference_waypoint_graph.h"
 #include "crossing.h"
+#include "scene/reference/reference_waypoint_graph.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "bench/reference/reference_waypoint_graph.h"
-#include "bench/scene_generator.h"
+#include "scene/generator/scene_generator.h"
+#include "scene/reference/reference_waypoint_graph.h"
 #include "scene/waypoint_graph.h"
 #include "tests/scene/editing_session.h"
 

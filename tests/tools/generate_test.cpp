@@ -1,6 +1,7 @@
 // generate: random scenes made by the editor's own clicks, the same for the same seed.
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
+#include "tests/support/small_disk.h"
 #include "tool_test_support.h"
 
 namespace {
@@ -81,6 +82,25 @@ TEST_F(Generate, AnEmptySceneAndAMissingFolder) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "quorvane-cli: nofolder: no such folder\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"obs.dat", "path.dat"}));
+}
+
+// On a full disk generate writes neither file and says why.
+TEST_F(Generate, OnAFullDiskLeavesBothOldFiles) {
+  MakeFolder("disk");
+  SmallDisk disk(Path("disk"), 16 * 1024);
+  ASSERT_EQ(disk.Error(), "");
+  const std::vector<std::uint8_t> oldGraph = Hex("00000000");
+  const std::vector<std::uint8_t> oldObstacles = Hex("ffffffff");
+  WriteBytes(Path("disk/path.dat"), oldGraph);
+  WriteBytes(Path("disk/obs.dat"), oldObstacles);
+  const ToolResult r = disk.Full([&] {
+    return Run({"generate", "--waypoints", "80", "--obstacles", "0", "--seed", "1", "--in", "disk"});
+  });
+  EXPECT_EQ(r.status, 1) << r;
+  EXPECT_EQ(r.err, std::string("quorvane-cli: could not save disk/path.dat: ") + disk.Reason() + "\n");
+  EXPECT_EQ(ReadBytes(Path("disk/path.dat")), oldGraph);
+  EXPECT_EQ(ReadBytes(Path("disk/obs.dat")), oldObstacles);
+  EXPECT_EQ(Names("disk"), (std::vector<std::string>{"obs.dat", "path.dat"}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_context.h"
+#include "platform/system_font.h"
 #include "platform/surface.h"
 #include "tests/support/file_bytes.h"
 

@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "editor/scene_folder.h"
-#include "files/graph_file.h"
-#include "files/obstacle_file.h"
+#include "files/scene_files.h"
 #include "scene/click_effects.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
@@ -63,10 +62,9 @@ int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
   const SceneFolder folder(options.folder);
   const std::string graphPath = folder.FilePath(kGraphFileName);
   const std::string obstaclePath = folder.FilePath(kObstacleFileName);
-  // Both are tried, in the editor's order, whatever happens to the first.
-  const bool graphSaved = Saved(WriteGraphFile(graph, graphPath), streams.err);
-  const bool obstaclesSaved = Saved(WriteObstacleFile(obstacles, obstaclePath), streams.err);
-  if (!graphSaved || !obstaclesSaved) return kExitFailure;
+  // Both files or neither, as the editor's W saves them.
+  if (!Saved(SaveSceneFiles(graph, obstacles, graphPath, obstaclePath), streams.err))
+    return kExitFailure;
 
   if (options.json) {
     WriteJson(streams.out,

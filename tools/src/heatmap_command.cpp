@@ -300,9 +300,8 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
   }
 
   PendingOutputs outputs;
-  if (!outputs.AddPng(options.image, map.picture, error) ||
-      (!options.csv.empty() && !outputs.AddText(options.csv, csv, error)) ||
-      !outputs.Commit(error)) {
+  if (!options.csv.empty()) outputs.AddText(options.csv, csv);
+  if (!outputs.AddPng(options.image, map.picture, error) || !outputs.Save(error)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }

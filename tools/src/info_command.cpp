@@ -1,11 +1,8 @@
 #include "tools/info_command.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "files/file_io.h"
 #include "files/graph_file.h"
-#include "files/little_endian.h"
 #include "files/obstacle_file.h"
 #include "scene/obstacle_set.h"
 #include "tools/json_output.h"
@@ -22,13 +19,6 @@ void ValueRange::Add(double value) {
 
 namespace {
 
-// The reader's reason without the "NAME is damaged: " it starts with.
-std::string Reason(const FileResult& result, const std::string& path) {
-  const std::string prefix = path + " is damaged: ";
-  if (result.message.rfind(prefix, 0) == 0) return result.message.substr(prefix.size());
-  return result.message;
-}
-
 const char* StatusName(FileStatus status) {
   switch (status) {
     case FileStatus::Ok:
@@ -44,61 +34,36 @@ const char* StatusName(FileStatus status) {
   return "unreadable";
 }
 
-// The bytes after the last record of a sound graph file.
-std::int64_t IgnoredGraphBytes(std::size_t size, const std::vector<WaypointRecord>& records) {
-  std::int64_t used = 4;
-  for (const WaypointRecord& r : records)
-    used += 20 + 8 * static_cast<std::int64_t>(r.links.size());
-  return static_cast<std::int64_t>(size) - used;
-}
-
 }  // namespace
 
 GraphReport CheckGraphFile(const std::string& path) {
   GraphReport report;
-  std::vector<std::uint8_t> bytes;
-  report.result = ReadWholeFile(path, bytes);
-  if (report.result.status != FileStatus::Ok) return report;
-  std::vector<WaypointRecord> records;
-  report.result = ParseGraphRecords(bytes, path, records);
-
-  // The reader stops at the first link that leads nowhere (an offset inside the file; a file
-  // that ends too early is reported at its end). To find the rest, that link is pointed at the
-  // first record's file id and the file read again, until it reads as sound.
-  FileResult again = report.result;
-  std::vector<std::uint8_t> patched = bytes;
-  while (again.status == FileStatus::Damaged && again.offset >= 0 &&
-         again.offset + 4 <= static_cast<std::int64_t>(patched.size())) {
-    if (report.dangling.size() == kMaxDanglingLinks) {
-      report.moreDangling = true;
-      break;
-    }
-    std::uint8_t* at = patched.data() + again.offset;
-    report.dangling.push_back({again.offset, LoadInt32(at), Reason(again, path)});
-    std::memcpy(at, patched.data() + 4, 4);  // record 0 exists: some record holds this link
-    again = ParseGraphRecords(patched, path, records);
-  }
+  StoredGraph graph;
+  GraphFileReport file;
+  file.danglingLimit = kMaxDanglingLinks;
+  report.result = ReadStoredGraph(path, graph, &file);
+  report.dangling = std::move(file.dangling);
+  report.moreDangling = file.moreDangling;
   if (report.result.status != FileStatus::Ok) return report;
 
-  report.waypoints = records.size();
-  for (const WaypointRecord& r : records) {
+  report.waypoints = graph.records.size();
+  for (const WaypointRecord& r : graph.records) {
     report.links += r.links.size();
     report.x.Add(r.position.x);
     report.y.Add(r.position.y);
     report.z.Add(r.position.z);
   }
-  report.ignoredBytes = IgnoredGraphBytes(bytes.size(), records);
+  report.ignoredBytes = file.fileSize - file.recordBytes;
   return report;
 }
 
 ObstacleReport CheckObstacleFile(const std::string& path) {
   ObstacleReport report;
-  std::vector<std::uint8_t> bytes;
-  report.result = ReadWholeFile(path, bytes);
+  StoredObstacles obstacles;
+  ObstacleFileReport file;
+  report.result = ReadStoredObstacles(path, obstacles, &file);
   if (report.result.status != FileStatus::Ok) return report;
-  std::vector<ObstacleRecord> records;
-  report.result = ParseObstacleRecords(bytes, path, records);
-  if (report.result.status != FileStatus::Ok) return report;
+  const std::vector<ObstacleRecord>& records = obstacles.records;
 
   // Open or not as the editor sees the obstacles once loaded.
   ObstacleSet loaded;
@@ -115,8 +80,7 @@ ObstacleReport CheckObstacleFile(const std::string& path) {
       report.y.Add(r.y2);
     }
   }
-  report.ignoredBytes =
-      static_cast<std::int64_t>(bytes.size()) - 4 - 16 * static_cast<std::int64_t>(records.size());
+  report.ignoredBytes = file.fileSize - file.recordBytes;
   return report;
 }
 
@@ -161,7 +125,7 @@ void VerdictText(std::ostream& out, const std::string& path, const FileResult& r
       out << "missing";
       break;
     case FileStatus::Damaged:
-      out << "damaged at byte " << result.offset << ": " << Reason(result, path);
+      out << "damaged at byte " << result.offset << ": " << result.reason;
       break;
     case FileStatus::FailedIo:
       out << "unreadable: " << result.message;
@@ -199,7 +163,8 @@ int RunInfo(const InfoOptions& options, ToolStreams streams) {
       } else if (report.result.status == FileStatus::Damaged) {
         JsonOutput dangling = JsonOutput::array();
         for (const DanglingLink& d : report.dangling)
-          dangling.push_back({{"offset", d.offset}, {"target", d.target}, {"message", d.reason}});
+          dangling.push_back(
+              {{"offset", d.offset}, {"target", d.target}, {"message", d.Reason()}});
         graph["dangling_links"] = dangling;
         graph["dangling_links_complete"] = !report.moreDangling;
       }
@@ -219,7 +184,7 @@ int RunInfo(const InfoOptions& options, ToolStreams streams) {
         if (!report.dangling.empty()) {
           out << "  links whose target has no record"
               << (report.moreDangling ? " (the first " : " (") << report.dangling.size() << "):\n";
-          for (const DanglingLink& d : report.dangling) out << "    " << d.reason << '\n';
+          for (const DanglingLink& d : report.dangling) out << "    " << d.Reason() << '\n';
         }
       }
     }

@@ -1,26 +1,28 @@
 #pragma once
-// The output files of one command, put in place together once all of them are written: each is
-// written under a temporary name beside its own (the lab's OutputFile), and only when every one
-// is complete are they renamed over their names, in order. A command that fails before that
-// leaves no file of its outputs behind, and any old files as they were.
+// The output files of one command, saved together once all of them are made: their bytes are
+// kept until Save, which hands every file to files/' all-or-nothing save. Either every file is
+// in place, or none is and every old file is as it was.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "lab/output_file.h"
 #include "platform/surface.h"
 
 class PendingOutputs {
  public:
-  bool AddBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
-  bool AddText(const std::string& path, const std::string& text, std::string& error);
+  void AddBytes(const std::string& path, std::vector<std::uint8_t> bytes);
+  void AddText(const std::string& path, const std::string& text);
+  // The picture as a PNG image; false when it cannot be encoded (error says why).
   bool AddPng(const std::string& path, const Surface& picture, std::string& error);
-  // Renames every file into place, in the order added; stops at the first that fails.
-  bool Commit(std::string& error);
+  // Saves every file or none of them; false with the message of the failure.
+  bool Save(std::string& error);
 
  private:
-  std::vector<std::unique_ptr<OutputFile>> files_;
+  struct Pending {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Pending> files_;
 };

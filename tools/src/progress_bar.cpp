@@ -3,18 +3,19 @@
 #include <algorithm>
 
 ProgressBar::ProgressBar(std::ostream& out, std::string label, std::uint64_t total, bool enabled,
-                         Clock clock)
+                         Clock clock, std::chrono::milliseconds delay)
     : out_(out),
       label_(std::move(label)),
       total_(total),
       enabled_(enabled),
       clock_(std::move(clock)),
+      delay_(delay),
       start_(enabled_ ? clock_() : std::chrono::steady_clock::time_point{}) {}
 
 void ProgressBar::Update(std::uint64_t done) {
   if (!enabled_ || total_ == 0) return;
   const auto now = clock_();
-  if (now - start_ < kDelay) return;
+  if (now - start_ < delay_) return;
   if (done > total_) done = total_;
   const int percent = static_cast<int>(done * 100 / total_);
   if (percent == lastPercent_ || (drawnLength_ > 0 && now - lastDrawn_ < kInterval)) return;

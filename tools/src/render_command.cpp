@@ -102,7 +102,7 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
                              options.shorten);
   }
   PendingOutputs outputs;
-  if (!outputs.AddPng(options.image, picture, error) || !outputs.Commit(error)) {
+  if (!outputs.AddPng(options.image, picture, error) || !outputs.Save(error)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_io.h"
+#include "platform/png_writer.h"
 #include "platform/surface.h"
 #include "tools/editor_run.h"
 #include "tools/folder_check.h"

@@ -1,362 +1,1051 @@
 #include "tools/scene_json.h"
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
-
-#include "files/file_io.h"
-#include "files/graph_file.h"
-#include "files/little_endian.h"
-#include "files/obstacle_file.h"
+#include <memory>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
 constexpr int kVersion = 1;
 
-// A fault in the JSON: where (a path such as "waypoints[2].id") and what.
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+// A float as JSON writes it: the shortest digits that read back as the same float, by the same
+// routine nlohmann-json's dump uses, so the text is the one the tool always printed.
+std::size_t FloatText(char* to, float value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(to, "null", 4);
+    return 4;
+  }
+  char* end = nlohmann::detail::to_chars(to, to + 64, value);
+  return static_cast<std::size_t>(end - to);
+}
+
+// The JSON text of one scene, written as nlohmann-json's dump with an indent of two writes it.
+class JsonWriter {
+ public:
+  explicit JsonWriter(FileSink& out) : out_(out) {}
+
+  // The start of a member or an element: the separator, a line break and the indent.
+  void Next() {
+    if (!first_) Raw(",");
+    first_ = false;
+    Raw("\n");
+    Indent();
+  }
+  void Key(std::string_view key) {
+    Next();
+    Raw("\"");
+    Raw(key);
+    Raw("\": ");
+  }
+  void Open(char bracket) {
+    char text[1] = {bracket};
+    out_.Append(text, 1);
+    ++depth_;
+    first_ = true;
+  }
+  void Close(char bracket) {
+    --depth_;
+    if (!first_) {
+      Raw("\n");
+      Indent();
+    }
+    char text[1] = {bracket};
+    out_.Append(text, 1);
+    first_ = false;
+  }
+  void Int(std::int64_t value) {
+    char* at = out_.Reserve(24);
+    out_.Commit(static_cast<std::size_t>(std::to_chars(at, at + 24, value).ptr - at));
+  }
+  void Bool(bool value) { Raw(value ? "true" : "false"); }
+  // key and its float, then bitsKey and its bit pattern.
+  void Float(std::string_view key, std::string_view bitsKey, float value) {
+    Key(key);
+    char* at = out_.Reserve(64);
+    out_.Commit(FloatText(at, value));
+    Key(bitsKey);
+    char bits[13];
+    std::snprintf(bits, sizeof bits, "\"0x%08x\"", std::bit_cast<std::uint32_t>(value));
+    out_.Append(bits, 12);
+  }
+  void Raw(std::string_view text) { out_.Append(text); }
+
+ private:
+  void Indent() {
+    static constexpr char kSpaces[] = "                                ";
+    std::size_t left = 2 * static_cast<std::size_t>(depth_);
+    while (left > 0) {
+      const std::size_t n = std::min(left, sizeof kSpaces - 1);
+      out_.Append(kSpaces, n);
+      left -= n;
+    }
+  }
+
+  FileSink& out_;
+  int depth_ = 0;
+  bool first_ = true;
+};
+
+// Calls progress every kProgressEvery steps.
+class Steps {
+ public:
+  explicit Steps(const SceneJsonProgress& progress) : progress_(progress) {}
+  void Step() {
+    ++done_;
+    if (progress_ && done_ % kProgressEvery == 0) progress_(done_);
+  }
+
+ private:
+  static constexpr std::uint64_t kProgressEvery = 4096;
+  const SceneJsonProgress& progress_;
+  std::uint64_t done_ = 0;
+};
+
+void WriteObstacles(JsonWriter& json, const StoredObstacles& obstacles, Steps& steps) {
+  if (obstacles.count != static_cast<std::int64_t>(obstacles.records.size())) {
+    json.Key("obstacle_count");
+    json.Int(obstacles.count);
+  }
+  json.Key("obstacles");
+  json.Open('[');
+  for (const ObstacleRecord& r : obstacles.records) {
+    json.Next();
+    json.Open('{');
+    json.Key("x1");
+    json.Int(r.x1);
+    json.Key("y1");
+    json.Int(r.y1);
+    json.Key("x2");
+    json.Int(r.x2);
+    json.Key("y2");
+    json.Int(r.y2);
+    // Open as the editor sees it once loaded: x2 is -1.0 exactly when it was stored as -1.
+    json.Key("open");
+    json.Bool(r.x2 == -1);
+    json.Close('}');
+    steps.Step();
+  }
+  json.Close(']');
+}
+
+void WriteWaypoints(JsonWriter& json, const StoredGraph& graph, Steps& steps) {
+  if (graph.count != static_cast<std::int64_t>(graph.records.size())) {
+    json.Key("waypoint_count");
+    json.Int(graph.count);
+  }
+  json.Key("waypoints");
+  json.Open('[');
+  for (std::size_t i = 0; i < graph.records.size(); ++i) {
+    const WaypointRecord& r = graph.records[i];
+    json.Next();
+    json.Open('{');
+    json.Key("id");
+    json.Int(r.fileId);
+    json.Key("position");
+    json.Open('{');
+    json.Float("x", "x_bits", r.position.x);
+    json.Float("y", "y_bits", r.position.y);
+    json.Float("z", "z_bits", r.position.z);
+    json.Close('}');
+    if (graph.linkCounts[i] != static_cast<std::int64_t>(r.links.size())) {
+      json.Key("link_count");
+      json.Int(graph.linkCounts[i]);
+    }
+    json.Key("links");
+    json.Open('[');
+    for (const LinkRecord& l : r.links) {
+      json.Next();
+      json.Open('{');
+      json.Key("target");
+      json.Int(l.targetFileId);
+      json.Float("cost", "cost_bits", l.cost);
+      json.Close('}');
+      steps.Step();
+    }
+    json.Close(']');
+    json.Close('}');
+    steps.Step();
+  }
+  json.Close(']');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// A number as the JSON text gives it, classed as nlohmann-json classes numbers: a whole number
+// that fits 64 bits (signed when it has a minus sign), or else a float.
+struct Number {
+  enum class Kind { Signed, Unsigned, Float, BeyondFloat } kind = Kind::Float;
+  std::int64_t whole = 0;
+  std::uint64_t positive = 0;
+  float value = 0.0f;
+};
+
+Number ReadNumber(const char* text, std::size_t size) {
+  Number n;
+  const char* end = text + size;
+  if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+    if (text[0] == '-') {
+      const auto [at, ec] = std::from_chars(text, end, n.whole);
+      if (ec == std::errc() && at == end) {
+        n.kind = Number::Kind::Signed;
+        return n;
+      }
+    } else {
+      const auto [at, ec] = std::from_chars(text, end, n.positive);
+      if (ec == std::errc() && at == end) {
+        n.kind = Number::Kind::Unsigned;
+        return n;
+      }
+    }
+  }
+  const auto [at, ec] = std::from_chars(text, end, n.value);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small gives zero or a subnormal, as strtof rounds it; too large has no float.
+    const std::string copy(text, size);
+    n.value = std::strtof(copy.c_str(), nullptr);
+  }
+  n.kind = std::isfinite(n.value) ? Number::Kind::Float : Number::Kind::BeyondFloat;
+  return n;
+}
+
+// One float of the format: its value (a number or null) and its bit pattern, each optional.
+struct FloatField {
+  enum class Value { Absent, Null, Given } value = Value::Absent;
+  float number = 0.0f;
+  bool hasBits = false;
+  std::uint32_t bits = 0;
+  char bitsText[10] = {};
+};
+
+// The keys of the format, one bit each in an object's set of keys seen.
+enum Key : unsigned {
+  kVersionKey,
+  kObstacleCountKey,
+  kObstaclesKey,
+  kWaypointCountKey,
+  kWaypointsKey,
+  kX1Key,
+  kY1Key,
+  kX2Key,
+  kY2Key,
+  kOpenKey,
+  kIdKey,
+  kPositionKey,
+  kLinkCountKey,
+  kLinksKey,
+  kXKey,
+  kXBitsKey,
+  kYKey,
+  kYBitsKey,
+  kZKey,
+  kZBitsKey,
+  kTargetKey,
+  kCostKey,
+  kCostBitsKey,
+  kNoKey,
+};
+
+constexpr std::string_view kKeyNames[] = {
+    "version", "obstacle_count", "obstacles", "waypoint_count", "waypoints", "x1",     "y1",
+    "x2",      "y2",             "open",      "id",             "position",  "link_count",
+    "links",   "x",              "x_bits",    "y",              "y_bits",    "z",
+    "z_bits",  "target",         "cost",      "cost_bits",
+};
+
+// Where the parse stands: the objects and arrays it is inside, outermost first.
+enum class Place {
+  Root,
+  ObstacleList,
+  Obstacle,
+  WaypointList,
+  Waypoint,
+  Position,
+  LinkList,
+  Link,
+};
+
+struct Frame {
+  Place place;
+  std::uint64_t seen = 0;  // keys met, one bit per Key
+  std::size_t index = 0;   // in a list, the entry being read
+};
+
+// A fault in the scene: where (a path such as "waypoints[2].id") and what.
 struct Fault {
   std::string where;
   std::string what;
 };
 
-std::string BitsText(float value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", std::bit_cast<std::uint32_t>(value));
-  return text;
-}
-
-std::string At(const std::string& where, const char* key) {
-  return where.empty() ? key : where + "." + key;
-}
-
-std::string At(const std::string& where, std::size_t index) {
-  return where + "[" + std::to_string(index) + "]";
-}
-
-void RequireObject(const SceneJson& json, const std::string& where) {
-  if (!json.is_object()) throw Fault{where.empty() ? "the scene" : where, "is not an object"};
-}
-
-void RequireArray(const SceneJson& json, const std::string& where) {
-  if (!json.is_array()) throw Fault{where, "is not an array"};
-}
-
-// Every key of object is one of keys.
-void OnlyKeys(const SceneJson& object, std::initializer_list<const char*> keys,
-              const std::string& where) {
-  for (const auto& [key, value] : object.items()) {
-    bool known = false;
-    for (const char* k : keys) known = known || key == k;
-    if (!known) throw Fault{At(where, key.c_str()), "is not a key of the scene format"};
+// The receiver of the parser's events: checks every value against the format as it comes and
+// builds the records, until the first fault; after it the rest of the text is only parsed.
+class SceneHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SceneHandler> {
+ public:
+  bool Null() { return Value(Token::Null, nullptr, 0, false); }
+  bool Bool(bool b) { return Value(Token::Bool, nullptr, 0, b); }
+  bool RawNumber(const char* text, rapidjson::SizeType size, bool) {
+    return Value(Token::Number, text, size, false);
   }
-}
-
-const SceneJson& Member(const SceneJson& object, const char* key, const std::string& where) {
-  const auto found = object.find(key);
-  if (found == object.end()) throw Fault{At(where, key), "is missing"};
-  return *found;
-}
-
-std::int32_t Int32(const SceneJson& value, const std::string& where) {
-  std::int64_t number = 0;
-  if (value.is_number_unsigned()) {
-    const auto u = value.get<std::uint64_t>();
-    number = u > static_cast<std::uint64_t>(INT32_MAX) ? std::int64_t{INT32_MAX} + 1
-                                                       : static_cast<std::int64_t>(u);
-  } else if (value.is_number_integer()) {
-    number = value.get<std::int64_t>();
-  } else {
-    throw Fault{where, "is not a whole number"};
+  bool String(const char* text, rapidjson::SizeType size, bool) {
+    return Value(Token::String, text, size, false);
   }
-  if (number < INT32_MIN || number > INT32_MAX) {
-    throw Fault{where, "is beyond the 32-bit range"};
+  bool StartObject() { return Value(Token::Object, nullptr, 0, false); }
+  bool StartArray() { return Value(Token::Array, nullptr, 0, false); }
+  bool Key(const char* text, rapidjson::SizeType size, bool);
+  bool EndObject(rapidjson::SizeType);
+  bool EndArray(rapidjson::SizeType);
+  // Types that NumbersAsStrings never gives.
+  bool Default() { return true; }
+
+  bool faulted() const { return fault_.has_value(); }
+  const Fault& fault() const { return *fault_; }
+  bool outOfMemory() const { return outOfMemory_; }
+
+  std::optional<StoredGraph> graph;
+  std::optional<StoredObstacles> obstacles;
+
+ private:
+  enum class Token { Null, Bool, Number, String, Object, Array };
+
+  bool Value(Token token, const char* text, std::size_t size, bool b);
+  bool Member(Token token, const char* text, std::size_t size, bool b);
+  void Entry(Place list, Token token);
+  bool Run(auto&& step);
+
+  // The path of the member being read (or, with key kNoKey, of the object or entry itself).
+  std::string Where(std::size_t depth, unsigned key) const;
+  std::string HereKey() const { return Where(stack_.size(), key_); }
+  void Fail(std::string where, std::string what) {
+    if (!fault_) fault_ = Fault{std::move(where), std::move(what)};
   }
-  return static_cast<std::int32_t>(number);
-}
+  // Each member check below fails at the current key.
+  void FailHere(std::string what) { Fail(HereKey(), std::move(what)); }
 
-std::optional<std::int32_t> OptionalInt32(const SceneJson& object, const char* key,
-                                          const std::string& where) {
-  const auto found = object.find(key);
-  if (found == object.end()) return std::nullopt;
-  return Int32(*found, At(where, key));
-}
+  std::optional<std::int32_t> Int32(Token token, const char* text, std::size_t size);
+  void ReadFloatValue(FloatField& field, Token token, const char* text, std::size_t size);
+  void ReadBits(FloatField& field, Token token, const char* text, std::size_t size);
+  // The float of a field of the object that ends.
+  std::optional<float> FloatOf(const FloatField& field, unsigned key);
+  // A count given with the key beside a list of entries, checked as the object ends.
+  std::optional<std::int32_t> StoredCount(bool given, std::int32_t count, std::size_t entries,
+                                          unsigned key);
+  void EndRoot();
+  void EndObstacle();
+  void EndWaypoint();
+  void EndPosition();
+  void EndLink();
 
-// A stored count beside a list of entries: the list's length, or 0 or below for no entries.
-std::int32_t StoredCount(std::optional<std::int32_t> count, std::size_t entries,
-                         const std::string& where) {
-  if (!count) return static_cast<std::int32_t>(entries);
-  if (entries == 0 ? *count > 0 : *count != static_cast<std::int64_t>(entries)) {
-    throw Fault{where, "is " + std::to_string(*count) + " but there are " +
-                           std::to_string(entries) + " entries"};
+  std::vector<Frame> stack_;
+  unsigned key_ = kNoKey;  // the member whose value comes next
+  std::optional<Fault> fault_;
+  bool outOfMemory_ = false;
+
+  // Counts given at the root.
+  bool obstacleCountGiven_ = false, waypointCountGiven_ = false;
+  std::int32_t obstacleCount_ = 0, waypointCount_ = 0;
+  // The entry being read.
+  ObstacleRecord obstacle_;
+  std::int32_t obstacleEnds_[4] = {};
+  bool open_ = false;
+  bool linkCountGiven_ = false;
+  std::int32_t linkCount_ = 0;
+  FloatField axes_[3];
+  std::int32_t target_ = 0;
+  FloatField cost_;
+  std::size_t linkGuess_ = 0;
+};
+
+std::string SceneHandler::Where(std::size_t depth, unsigned key) const {
+  std::string where;
+  for (std::size_t i = 0; i < depth; ++i) {
+    const Frame& f = stack_[i];
+    switch (f.place) {
+      case Place::ObstacleList:
+        where = "obstacles[" + std::to_string(f.index) + "]";
+        break;
+      case Place::WaypointList:
+        where = "waypoints[" + std::to_string(f.index) + "]";
+        break;
+      case Place::Position:
+        where += ".position";
+        break;
+      case Place::LinkList:
+        where += ".links[" + std::to_string(f.index) + "]";
+        break;
+      case Place::Root:
+      case Place::Obstacle:
+      case Place::Waypoint:
+      case Place::Link:
+        break;
+    }
   }
-  return *count;
+  if (key == kNoKey) return where;
+  return where.empty() ? std::string(kKeyNames[key]) : where + "." + std::string(kKeyNames[key]);
 }
 
-std::uint32_t ParseBits(const SceneJson& value, const std::string& where) {
-  const std::string fault = "is not 0x and 8 hex digits";
-  if (!value.is_string()) throw Fault{where, fault};
-  const std::string& text = value.get_ref<const std::string&>();
-  if (text.size() != 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-    throw Fault{where, fault};
+unsigned KeyOf(Place place, const char* text, std::size_t size) {
+  const auto among = [&](std::initializer_list<unsigned> keys) {
+    for (unsigned key : keys) {
+      const std::string_view name = kKeyNames[key];
+      if (name.size() == size && std::memcmp(name.data(), text, size) == 0) return key;
+    }
+    return static_cast<unsigned>(kNoKey);
+  };
+  switch (place) {
+    case Place::Root:
+      return among({kVersionKey, kObstacleCountKey, kObstaclesKey, kWaypointCountKey,
+                    kWaypointsKey});
+    case Place::Obstacle:
+      return among({kX1Key, kY1Key, kX2Key, kY2Key, kOpenKey});
+    case Place::Waypoint:
+      return among({kIdKey, kPositionKey, kLinkCountKey, kLinksKey});
+    case Place::Position:
+      return among({kXKey, kXBitsKey, kYKey, kYBitsKey, kZKey, kZBitsKey});
+    case Place::Link:
+      return among({kTargetKey, kCostKey, kCostBitsKey});
+    case Place::ObstacleList:
+    case Place::WaypointList:
+    case Place::LinkList:
+      break;
+  }
+  return kNoKey;
+}
+
+bool SceneHandler::Run(auto&& step) {
+  if (fault_) return true;
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool SceneHandler::Key(const char* text, rapidjson::SizeType size, bool) {
+  return Run([&] {
+    Frame& frame = stack_.back();
+    const unsigned key = KeyOf(frame.place, text, size);
+    if (key == kNoKey) {
+      const std::string where = Where(stack_.size(), kNoKey);
+      const std::string name(text, size);
+      Fail(where.empty() ? name : where + "." + name, "is not a key of the scene format");
+      return;
+    }
+    key_ = key;
+    if ((frame.seen >> key & 1u) != 0) {
+      FailHere("is given twice");
+      return;
+    }
+    frame.seen |= std::uint64_t{1} << key;
+  });
+}
+
+std::optional<std::int32_t> SceneHandler::Int32(Token token, const char* text, std::size_t size) {
+  if (token != Token::Number) {
+    FailHere("is not a whole number");
+    return std::nullopt;
+  }
+  const Number n = ReadNumber(text, size);
+  std::int64_t value = 0;
+  switch (n.kind) {
+    case Number::Kind::Signed:
+      value = n.whole;
+      break;
+    case Number::Kind::Unsigned:
+      value = n.positive > static_cast<std::uint64_t>(INT32_MAX) ? std::int64_t{INT32_MAX} + 1
+                                                                 : static_cast<std::int64_t>(n.positive);
+      break;
+    case Number::Kind::Float:
+      FailHere("is not a whole number");
+      return std::nullopt;
+    case Number::Kind::BeyondFloat:
+      FailHere("is beyond the float range");
+      return std::nullopt;
+  }
+  if (value < INT32_MIN || value > INT32_MAX) {
+    FailHere("is beyond the 32-bit range");
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+void SceneHandler::ReadFloatValue(FloatField& field, Token token, const char* text,
+                                  std::size_t size) {
+  if (token == Token::Null) {
+    field.value = FloatField::Value::Null;
+    return;
+  }
+  if (token != Token::Number) {
+    FailHere("is not a number or null");
+    return;
+  }
+  const Number n = ReadNumber(text, size);
+  switch (n.kind) {
+    case Number::Kind::Signed:
+      field.number = static_cast<float>(n.whole);
+      break;
+    case Number::Kind::Unsigned:
+      field.number = static_cast<float>(n.positive);
+      break;
+    case Number::Kind::Float:
+      field.number = n.value;
+      break;
+    case Number::Kind::BeyondFloat:
+      FailHere("is beyond the float range");
+      return;
+  }
+  field.value = FloatField::Value::Given;
+}
+
+void SceneHandler::ReadBits(FloatField& field, Token token, const char* text, std::size_t size) {
+  const char* const fault = "is not 0x and 8 hex digits";
+  if (token != Token::String || size != 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
+    FailHere(fault);
+    return;
   }
   std::uint32_t bits = 0;
-  for (std::size_t i = 2; i < text.size(); ++i) {
+  for (std::size_t i = 2; i < size; ++i) {
     const char c = text[i];
     std::uint32_t digit = 0;
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
       digit = static_cast<std::uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f')
+    } else if (c >= 'a' && c <= 'f') {
       digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
+    } else if (c >= 'A' && c <= 'F') {
       digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    else
-      throw Fault{where, fault};
+    } else {
+      FailHere(fault);
+      return;
+    }
     bits = bits << 4 | digit;
   }
-  return bits;
+  field.hasBits = true;
+  field.bits = bits;
+  std::memcpy(field.bitsText, text, 10);
 }
 
-// The float stored under key, from its bit pattern under bitsKey when that is given (the value
-// must then agree with it), otherwise from its value.
-float ReadFloat(const SceneJson& object, const char* key, const char* bitsKey,
-                const std::string& where) {
-  const auto value = object.find(key);
-  const auto bitsEntry = object.find(bitsKey);
-  std::optional<float> number;
-  if (value != object.end()) {
-    if (value->is_number_float())
-      number = value->get<float>();
-    else if (value->is_number_unsigned())
-      number = static_cast<float>(value->get<std::uint64_t>());
-    else if (value->is_number_integer())
-      number = static_cast<float>(value->get<std::int64_t>());
-    else if (!value->is_null())
-      throw Fault{At(where, key), "is not a number or null"};
-  }
-  if (bitsEntry == object.end()) {
-    if (!number) {
-      throw Fault{At(where, key), value == object.end()
-                                      ? "is missing"
-                                      : "is null and has no bit pattern beside it"};
+std::optional<float> SceneHandler::FloatOf(const FloatField& field, unsigned key) {
+  if (!field.hasBits) {
+    if (field.value != FloatField::Value::Given) {
+      Fail(Where(stack_.size(), key), field.value == FloatField::Value::Absent ? "is missing"
+                                                        : "is null and has no bit pattern beside it");
+      return std::nullopt;
     }
-    return *number;
+    return field.number;
   }
-  const float fromBits = std::bit_cast<float>(ParseBits(*bitsEntry, At(where, bitsKey)));
-  const bool agrees = value == object.end() || (number ? std::bit_cast<std::uint32_t>(*number) ==
-                                                             std::bit_cast<std::uint32_t>(fromBits)
-                                                       : !std::isfinite(fromBits));
+  const float fromBits = std::bit_cast<float>(field.bits);
+  const bool agrees =
+      field.value == FloatField::Value::Absent ||
+      (field.value == FloatField::Value::Given ? std::bit_cast<std::uint32_t>(field.number) == field.bits
+                                               : !std::isfinite(fromBits));
   if (!agrees) {
-    throw Fault{At(where, key), "does not match " + bitsEntry->get<std::string>() + " beside it"};
+    Fail(Where(stack_.size(), key),
+         "does not match " + std::string(field.bitsText, 10) + " beside it");
+    return std::nullopt;
   }
   return fromBits;
 }
 
-void WriteFloat(SceneJson& object, const char* key, const char* bitsKey, float value) {
-  object[key] = value;  // a value that is not finite is written as null
-  object[bitsKey] = BitsText(value);
-}
-
-SceneJson ObstaclesJson(const StoredObstacles& obstacles) {
-  SceneJson list = SceneJson::array();
-  for (const ObstacleRecord& r : obstacles.records) {
-    // Open as the editor sees it once loaded: x2 is -1.0 exactly when it was stored as -1.
-    list.push_back({{"x1", r.x1}, {"y1", r.y1}, {"x2", r.x2}, {"y2", r.y2}, {"open", r.x2 == -1}});
+// A stored count beside a list of entries: the list's length, or 0 or below for no entries.
+std::optional<std::int32_t> SceneHandler::StoredCount(bool given, std::int32_t count,
+                                                      std::size_t entries, unsigned key) {
+  if (!given) return static_cast<std::int32_t>(entries);
+  if (entries == 0 ? count > 0 : count != static_cast<std::int64_t>(entries)) {
+    Fail(Where(stack_.size(), key), "is " + std::to_string(count) + " but there are " + std::to_string(entries) +
+                    " entries");
+    return std::nullopt;
   }
-  return list;
+  return count;
 }
 
-SceneJson WaypointsJson(const StoredGraph& graph) {
-  SceneJson list = SceneJson::array();
-  for (std::size_t i = 0; i < graph.records.size(); ++i) {
-    const WaypointRecord& r = graph.records[i];
-    SceneJson position = SceneJson::object();
-    WriteFloat(position, "x", "x_bits", r.position.x);
-    WriteFloat(position, "y", "y_bits", r.position.y);
-    WriteFloat(position, "z", "z_bits", r.position.z);
-    SceneJson links = SceneJson::array();
-    for (const LinkRecord& l : r.links) {
-      SceneJson link = {{"target", l.targetFileId}};
-      WriteFloat(link, "cost", "cost_bits", l.cost);
-      links.push_back(link);
+// A value: of the member key_ in an object, or an entry of a list.
+bool SceneHandler::Value(Token token, const char* text, std::size_t size, bool b) {
+  return Run([&] {
+    if (stack_.empty()) {
+      if (token != Token::Object) {
+        Fail("the scene", "is not an object");
+        return;
+      }
+      stack_.push_back({Place::Root});
+      return;
     }
-    SceneJson waypoint = {{"id", r.fileId}, {"position", position}};
-    if (graph.linkCounts[i] != static_cast<std::int64_t>(r.links.size())) {
-      waypoint["link_count"] = graph.linkCounts[i];
+    Frame& frame = stack_.back();
+    switch (frame.place) {
+      case Place::ObstacleList:
+        Entry(Place::Obstacle, token);
+        return;
+      case Place::WaypointList:
+        Entry(Place::Waypoint, token);
+        return;
+      case Place::LinkList:
+        Entry(Place::Link, token);
+        return;
+      default:
+        Member(token, text, size, b);
+        return;
     }
-    waypoint["links"] = links;
-    list.push_back(waypoint);
+  });
+}
+
+// An entry of a list: an object, whose state starts afresh.
+void SceneHandler::Entry(Place entry, Token token) {
+  if (token != Token::Object) {
+    Fail(Where(stack_.size(), kNoKey), "is not an object");
+    return;
   }
-  return list;
+  stack_.push_back({entry});
+  switch (entry) {
+    case Place::Obstacle:
+      std::fill(std::begin(obstacleEnds_), std::end(obstacleEnds_), 0);
+      open_ = false;
+      break;
+    case Place::Waypoint: {
+      graph->records.emplace_back();
+      linkCountGiven_ = false;
+      for (FloatField& axis : axes_) axis = {};
+      break;
+    }
+    case Place::Link:
+      cost_ = {};
+      break;
+    default:
+      break;
+  }
 }
 
-StoredObstacles ObstaclesFromJson(const SceneJson& json, const SceneJson& list) {
-  RequireArray(list, "obstacles");
-  StoredObstacles obstacles;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string where = At("obstacles", i);
-    const SceneJson& o = list[i];
-    RequireObject(o, where);
-    OnlyKeys(o, {"x1", "y1", "x2", "y2", "open"}, where);
-    ObstacleRecord r;
-    r.x1 = Int32(Member(o, "x1", where), At(where, "x1"));
-    r.y1 = Int32(Member(o, "y1", where), At(where, "y1"));
-    r.x2 = Int32(Member(o, "x2", where), At(where, "x2"));
-    r.y2 = Int32(Member(o, "y2", where), At(where, "y2"));
-    if (const auto open = o.find("open"); open != o.end()) {
-      if (!open->is_boolean()) throw Fault{At(where, "open"), "is not true or false"};
-      if (open->get<bool>() != (r.x2 == -1)) {
-        throw Fault{At(where, "open"),
-                    open->get<bool>() ? "is true but x2 is not -1" : "is false but x2 is -1"};
+bool SceneHandler::Member(Token token, const char* text, std::size_t size, bool b) {
+  switch (key_) {
+    case kVersionKey: {
+      const Number n = token == Token::Number ? ReadNumber(text, size) : Number{};
+      const bool one = (n.kind == Number::Kind::Signed && n.whole == kVersion) ||
+                       (n.kind == Number::Kind::Unsigned && n.positive == kVersion);
+      if (token == Token::Number && n.kind == Number::Kind::BeyondFloat) {
+        FailHere("is beyond the float range");
+      } else if (!one) {
+        FailHere("is not " + std::to_string(kVersion));
+      }
+      break;
+    }
+    case kObstacleCountKey:
+      if (const auto count = Int32(token, text, size)) {
+        obstacleCountGiven_ = true;
+        obstacleCount_ = *count;
+      }
+      break;
+    case kWaypointCountKey:
+      if (const auto count = Int32(token, text, size)) {
+        waypointCountGiven_ = true;
+        waypointCount_ = *count;
+      }
+      break;
+    case kObstaclesKey:
+      if (token != Token::Array) {
+        FailHere("is not an array");
+        break;
+      }
+      obstacles.emplace();
+      stack_.push_back({Place::ObstacleList});
+      break;
+    case kWaypointsKey:
+      if (token != Token::Array) {
+        FailHere("is not an array");
+        break;
+      }
+      graph.emplace();
+      stack_.push_back({Place::WaypointList});
+      break;
+    case kX1Key:
+    case kY1Key:
+    case kX2Key:
+    case kY2Key:
+      if (const auto end = Int32(token, text, size)) obstacleEnds_[key_ - kX1Key] = *end;
+      break;
+    case kOpenKey:
+      if (token != Token::Bool) {
+        FailHere("is not true or false");
+        break;
+      }
+      open_ = b;
+      break;
+    case kIdKey:
+      if (const auto id = Int32(token, text, size)) graph->records.back().fileId = *id;
+      break;
+    case kLinkCountKey:
+      if (const auto count = Int32(token, text, size)) {
+        linkCountGiven_ = true;
+        linkCount_ = *count;
+      }
+      break;
+    case kPositionKey:
+      if (token != Token::Object) {
+        FailHere("is not an object");
+        break;
+      }
+      stack_.push_back({Place::Position});
+      break;
+    case kLinksKey:
+      if (token != Token::Array) {
+        FailHere("is not an array");
+        break;
+      }
+      // As many as the waypoint before had, for a start: neighbours have about as many links.
+      graph->records.back().links.reserve(linkGuess_);
+      stack_.push_back({Place::LinkList});
+      break;
+    case kXKey:
+    case kYKey:
+    case kZKey:
+      ReadFloatValue(axes_[(key_ - kXKey) / 2], token, text, size);
+      break;
+    case kXBitsKey:
+    case kYBitsKey:
+    case kZBitsKey:
+      ReadBits(axes_[(key_ - kXBitsKey) / 2], token, text, size);
+      break;
+    case kTargetKey:
+      if (const auto target = Int32(token, text, size)) target_ = *target;
+      break;
+    case kCostKey:
+      ReadFloatValue(cost_, token, text, size);
+      break;
+    case kCostBitsKey:
+      ReadBits(cost_, token, text, size);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool SceneHandler::EndObject(rapidjson::SizeType) {
+  return Run([&] {
+    switch (stack_.back().place) {
+      case Place::Root:
+        EndRoot();
+        break;
+      case Place::Obstacle:
+        EndObstacle();
+        break;
+      case Place::Waypoint:
+        EndWaypoint();
+        break;
+      case Place::Position:
+        EndPosition();
+        break;
+      case Place::Link:
+        EndLink();
+        break;
+      default:
+        break;
+    }
+    if (fault_) return;
+    stack_.pop_back();
+    if (!stack_.empty() && (stack_.back().place == Place::ObstacleList ||
+                            stack_.back().place == Place::WaypointList ||
+                            stack_.back().place == Place::LinkList)) {
+      ++stack_.back().index;
+    }
+  });
+}
+
+bool SceneHandler::EndArray(rapidjson::SizeType) {
+  return Run([&] {
+    if (stack_.back().place == Place::LinkList) {
+      std::vector<LinkRecord>& links = graph->records.back().links;
+      linkGuess_ = links.size();
+      if (links.capacity() > links.size() + links.size() / 8) links.shrink_to_fit();
+    }
+    stack_.pop_back();
+  });
+}
+
+void SceneHandler::EndRoot() {
+  const std::uint64_t seen = stack_.back().seen;
+  const auto has = [seen](unsigned key) { return (seen >> key & 1u) != 0; };
+  if (!has(kObstaclesKey) && !has(kWaypointsKey)) {
+    Fail("the scene", "has neither obstacles nor waypoints");
+  } else if (!has(kObstaclesKey) && has(kObstacleCountKey)) {
+    Fail("obstacle_count", "is given without obstacles");
+  } else if (!has(kWaypointsKey) && has(kWaypointCountKey)) {
+    Fail("waypoint_count", "is given without waypoints");
+  }
+  if (fault_) return;
+  if (obstacles) {
+    const auto count = StoredCount(obstacleCountGiven_, obstacleCount_, obstacles->records.size(),
+                                   kObstacleCountKey);
+    if (!count) return;
+    obstacles->count = *count;
+  }
+  if (graph) {
+    const auto count = StoredCount(waypointCountGiven_, waypointCount_, graph->records.size(),
+                                   kWaypointCountKey);
+    if (!count) return;
+    graph->count = *count;
+  }
+}
+
+void SceneHandler::EndObstacle() {
+  const std::uint64_t seen = stack_.back().seen;
+  for (unsigned key : {kX1Key, kY1Key, kX2Key, kY2Key}) {
+    if ((seen >> key & 1u) == 0) {
+      Fail(Where(stack_.size(), key), "is missing");
+      return;
+    }
+  }
+  const ObstacleRecord r{obstacleEnds_[0], obstacleEnds_[1], obstacleEnds_[2], obstacleEnds_[3]};
+  if ((seen >> kOpenKey & 1u) != 0 && open_ != (r.x2 == -1)) {
+    Fail(Where(stack_.size(), kOpenKey), open_ ? "is true but x2 is not -1" : "is false but x2 is -1");
+    return;
+  }
+  obstacles->records.push_back(r);
+}
+
+void SceneHandler::EndWaypoint() {
+  const std::uint64_t seen = stack_.back().seen;
+  for (unsigned key : {kIdKey, kPositionKey, kLinksKey}) {
+    if ((seen >> key & 1u) == 0) {
+      Fail(Where(stack_.size(), key), "is missing");
+      return;
+    }
+  }
+  const auto count = StoredCount(linkCountGiven_, linkCount_, graph->records.back().links.size(),
+                                 kLinkCountKey);
+  if (count) graph->linkCounts.push_back(*count);
+}
+
+void SceneHandler::EndPosition() {
+  const auto x = FloatOf(axes_[0], kXKey);
+  if (!x) return;
+  const auto y = FloatOf(axes_[1], kYKey);
+  if (!y) return;
+  const auto z = FloatOf(axes_[2], kZKey);
+  if (!z) return;
+  graph->records.back().position = {*x, *y, *z};
+}
+
+void SceneHandler::EndLink() {
+  const std::uint64_t seen = stack_.back().seen;
+  if ((seen >> kTargetKey & 1u) == 0) {
+    Fail(Where(stack_.size(), kTargetKey), "is missing");
+    return;
+  }
+  const auto cost = FloatOf(cost_, kCostKey);
+  if (cost) graph->records.back().links.push_back({target_, *cost});
+}
+
+// The text, read in pieces through a fixed buffer, as the parser reads a stream; it also counts
+// lines, so a fault can be placed by line and column.
+class JsonStream {
+ public:
+  using Ch = char;
+
+  JsonStream(const JsonSource& source, const SceneJsonProgress& progress)
+      : source_(source), progress_(progress), buffer_(std::make_unique<char[]>(kBufferSize)) {
+    at_ = end_ = buffer_.get();
+    Fill();
+  }
+
+  Ch Peek() const { return at_ < end_ ? *at_ : '\0'; }
+  Ch Take() {
+    if (at_ >= end_) return '\0';
+    const Ch c = *at_++;
+    if (at_ == end_) Fill();
+    return c;
+  }
+  std::size_t Tell() const { return static_cast<std::size_t>(start_ + (at_ - buffer_.get())); }
+
+  // Unused: the parser writes nothing into a stream it reads.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+
+  // Skips spaces, tabs and line ends a buffer at a time; the parser's skipping goes through
+  // SkipWhitespace below.
+  void SkipSpace() {
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020ull;
+    for (;;) {
+      for (;;) {
+        // Indents come eight spaces at a time.
+        while (end_ - at_ >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, at_, 8);
+          if (word != kEightSpaces) break;
+          at_ += 8;
+        }
+        if (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) {
+          ++at_;
+          continue;
+        }
+        break;
+      }
+      if (at_ < end_ || end_ == buffer_.get()) return;
+      Fill();
+    }
+  }
+
+  // True when nothing is left to read: a NUL in the text stops the parser as the end does.
+  bool AtEnd() const { return at_ >= end_; }
+  bool readFailed() const { return readFailed_; }
+
+  // The line and column (from 1) of the byte at offset, which lies in the buffer or at its end.
+  std::pair<std::size_t, std::size_t> LineAndColumn(std::size_t offset) const {
+    std::size_t line = lines_;
+    std::size_t lineStart = lineStart_;
+    const char* stop = buffer_.get() + std::min<std::size_t>(offset - start_, end_ - buffer_.get());
+    for (const char* c = buffer_.get(); c < stop; ++c) {
+      if (*c == '\n') {
+        ++line;
+        lineStart = start_ + static_cast<std::size_t>(c - buffer_.get()) + 1;
       }
     }
-    obstacles.records.push_back(r);
+    return {line, offset - lineStart + 1};
   }
-  obstacles.count = StoredCount(OptionalInt32(json, "obstacle_count", ""), obstacles.records.size(),
-                                "obstacle_count");
-  return obstacles;
-}
 
-StoredGraph WaypointsFromJson(const SceneJson& json, const SceneJson& list) {
-  RequireArray(list, "waypoints");
-  StoredGraph graph;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string where = At("waypoints", i);
-    const SceneJson& w = list[i];
-    RequireObject(w, where);
-    OnlyKeys(w, {"id", "position", "link_count", "links"}, where);
-    WaypointRecord r;
-    r.fileId = Int32(Member(w, "id", where), At(where, "id"));
-    const std::string at = At(where, "position");
-    const SceneJson& p = Member(w, "position", where);
-    RequireObject(p, at);
-    OnlyKeys(p, {"x", "x_bits", "y", "y_bits", "z", "z_bits"}, at);
-    r.position = {ReadFloat(p, "x", "x_bits", at), ReadFloat(p, "y", "y_bits", at),
-                  ReadFloat(p, "z", "z_bits", at)};
-    const std::string linksAt = At(where, "links");
-    const SceneJson& links = Member(w, "links", where);
-    RequireArray(links, linksAt);
-    for (std::size_t j = 0; j < links.size(); ++j) {
-      const std::string linkAt = At(linksAt, j);
-      const SceneJson& l = links[j];
-      RequireObject(l, linkAt);
-      OnlyKeys(l, {"target", "cost", "cost_bits"}, linkAt);
-      r.links.push_back({Int32(Member(l, "target", linkAt), At(linkAt, "target")),
-                         ReadFloat(l, "cost", "cost_bits", linkAt)});
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
+  void Fill() {
+    // Lines of the piece that is done, for LineAndColumn.
+    for (const char* c = buffer_.get();
+         (c = static_cast<const char*>(std::memchr(c, '\n', static_cast<std::size_t>(end_ - c)))) !=
+         nullptr;
+         ++c) {
+      ++lines_;
+      lineStart_ = start_ + static_cast<std::size_t>(c - buffer_.get()) + 1;
     }
-    graph.linkCounts.push_back(StoredCount(OptionalInt32(w, "link_count", where), r.links.size(),
-                                           At(where, "link_count")));
-    graph.records.push_back(std::move(r));
+    start_ += static_cast<std::size_t>(end_ - buffer_.get());
+    at_ = end_ = buffer_.get();
+    if (readFailed_) return;
+    const std::ptrdiff_t got = source_(buffer_.get(), kBufferSize);
+    if (got < 0) {
+      readFailed_ = true;
+      return;
+    }
+    end_ = buffer_.get() + got;
+    if (progress_ && got > 0) progress_(start_ + static_cast<std::size_t>(got));
   }
-  graph.count = StoredCount(OptionalInt32(json, "waypoint_count", ""), graph.records.size(),
-                            "waypoint_count");
-  return graph;
+
+  const JsonSource& source_;
+  const SceneJsonProgress& progress_;
+  std::unique_ptr<char[]> buffer_;
+  const char* at_ = nullptr;
+  const char* end_ = nullptr;
+  std::size_t start_ = 0;  // the offset of the buffer's first byte
+  std::size_t lines_ = 1;
+  std::size_t lineStart_ = 0;
+  bool readFailed_ = false;
+};
+
+// Found by the parser's unqualified call for this stream, in place of its character by character
+// loop.
+inline void SkipWhitespace(JsonStream& stream) { stream.SkipSpace(); }
+
+std::string SyntaxText(const JsonStream& stream, std::size_t offset, const char* what) {
+  const auto [line, column] = stream.LineAndColumn(offset);
+  std::string text = what;
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": " + text;
 }
 
 }  // namespace
 
-FileResult ReadStoredGraph(const std::string& path, StoredGraph& graph) {
-  graph = {};
-  std::vector<std::uint8_t> bytes;
-  if (FileResult read = ReadWholeFile(path, bytes); read.status != FileStatus::Ok) return read;
-  FileResult result = ParseGraphRecords(bytes, path, graph.records);
-  if (result.status != FileStatus::Ok) return result;
-  // The reader has checked the layout, so every count can be read where it stands.
-  graph.count = LoadInt32(bytes.data());
-  std::size_t at = 4;
-  for (const WaypointRecord& r : graph.records) {
-    graph.linkCounts.push_back(LoadInt32(bytes.data() + at + 16));
-    at += 20 + 8 * r.links.size();
-  }
-  return result;
-}
-
-FileResult ReadStoredObstacles(const std::string& path, StoredObstacles& obstacles) {
-  obstacles = {};
-  std::vector<std::uint8_t> bytes;
-  if (FileResult read = ReadWholeFile(path, bytes); read.status != FileStatus::Ok) return read;
-  FileResult result = ParseObstacleRecords(bytes, path, obstacles.records);
-  if (result.status == FileStatus::Ok) obstacles.count = LoadInt32(bytes.data());
-  return result;
-}
-
-std::vector<std::uint8_t> StoredGraphBytes(const StoredGraph& graph) {
-  std::vector<std::uint8_t> bytes;
-  AppendInt32(bytes, graph.count);
-  for (std::size_t i = 0; i < graph.records.size(); ++i) {
-    const WaypointRecord& r = graph.records[i];
-    AppendInt32(bytes, r.fileId);
-    AppendFloat(bytes, r.position.x);
-    AppendFloat(bytes, r.position.y);
-    AppendFloat(bytes, r.position.z);
-    AppendInt32(bytes, graph.linkCounts[i]);
-    for (const LinkRecord& l : r.links) {
-      AppendInt32(bytes, l.targetFileId);
-      AppendFloat(bytes, l.cost);
-    }
-  }
-  return bytes;
-}
-
-std::vector<std::uint8_t> StoredObstacleBytes(const StoredObstacles& obstacles) {
-  std::vector<std::uint8_t> bytes;
-  AppendInt32(bytes, obstacles.count);
-  for (const ObstacleRecord& r : obstacles.records) {
-    AppendInt32(bytes, r.x1);
-    AppendInt32(bytes, r.y1);
-    AppendInt32(bytes, r.x2);
-    AppendInt32(bytes, r.y2);
-  }
-  return bytes;
-}
-
-SceneJson SceneToJson(const StoredGraph* graph, const StoredObstacles* obstacles) {
-  SceneJson json = {{"version", kVersion}};
-  if (obstacles != nullptr) {
-    if (obstacles->count != static_cast<std::int64_t>(obstacles->records.size())) {
-      json["obstacle_count"] = obstacles->count;
-    }
-    json["obstacles"] = ObstaclesJson(*obstacles);
-  }
+std::uint64_t SceneJsonSteps(const StoredGraph* graph, const StoredObstacles* obstacles) {
+  std::uint64_t steps = 0;
+  if (obstacles != nullptr) steps += obstacles->records.size();
   if (graph != nullptr) {
-    if (graph->count != static_cast<std::int64_t>(graph->records.size())) {
-      json["waypoint_count"] = graph->count;
-    }
-    json["waypoints"] = WaypointsJson(*graph);
+    steps += graph->records.size();
+    for (const WaypointRecord& r : graph->records) steps += r.links.size();
   }
-  return json;
+  return steps;
 }
 
-bool SceneFromJson(const SceneJson& json, std::optional<StoredGraph>& graph,
-                   std::optional<StoredObstacles>& obstacles, std::string& error) {
+void WriteSceneJson(FileSink& out, const StoredGraph* graph, const StoredObstacles* obstacles,
+                    const SceneJsonProgress& progress) {
+  JsonWriter json(out);
+  Steps steps(progress);
+  json.Open('{');
+  json.Key("version");
+  json.Int(kVersion);
+  if (obstacles != nullptr) WriteObstacles(json, *obstacles, steps);
+  if (graph != nullptr) WriteWaypoints(json, *graph, steps);
+  json.Close('}');
+}
+
+SceneJsonError ReadSceneJson(const JsonSource& source, std::optional<StoredGraph>& graph,
+                             std::optional<StoredObstacles>& obstacles,
+                             const SceneJsonProgress& progress) {
   graph.reset();
   obstacles.reset();
+  SceneJsonError error;
   try {
-    RequireObject(json, "");
-    OnlyKeys(json, {"version", "obstacle_count", "obstacles", "waypoint_count", "waypoints"}, "");
-    if (const auto version = json.find("version"); version != json.end()) {
-      if (!version->is_number_integer() || version->get<std::int64_t>() != kVersion) {
-        throw Fault{"version", "is not " + std::to_string(kVersion)};
+    auto handler = std::make_unique<SceneHandler>();
+    JsonStream stream(source, progress);
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult parsed = reader.Parse<kFlags>(stream, *handler);
+    if (stream.readFailed()) return {SceneJsonFault::Read, ""};
+    if (handler->outOfMemory()) return {SceneJsonFault::Memory, ""};
+    if (parsed.Code() == rapidjson::kParseErrorNumberTooBig) {
+      // The parser refuses an exponent beyond a double's even when it hands numbers over as
+      // text; the number is given to the handler as one beyond every float, to be named by its
+      // place as any such number is. The text after it is not read.
+      const char kBeyond[] = "1e999";
+      handler->RawNumber(kBeyond, sizeof kBeyond - 1, false);
+      if (handler->faulted()) {
+        return {SceneJsonFault::Scene, handler->fault().where + " " + handler->fault().what};
       }
     }
-    const auto obstacleList = json.find("obstacles");
-    const auto waypointList = json.find("waypoints");
-    if (obstacleList == json.end() && waypointList == json.end()) {
-      throw Fault{"the scene", "has neither obstacles nor waypoints"};
+    if (parsed.IsError()) {
+      return {SceneJsonFault::Syntax,
+              SyntaxText(stream, parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()))};
     }
-    if (obstacleList == json.end() && json.contains("obstacle_count")) {
-      throw Fault{"obstacle_count", "is given without obstacles"};
+    if (!stream.AtEnd()) {
+      return {SceneJsonFault::Syntax,
+              SyntaxText(stream, stream.Tell(), "a NUL character is not JSON")};
     }
-    if (waypointList == json.end() && json.contains("waypoint_count")) {
-      throw Fault{"waypoint_count", "is given without waypoints"};
+    if (handler->faulted()) {
+      return {SceneJsonFault::Scene, handler->fault().where + " " + handler->fault().what};
     }
-    if (obstacleList != json.end()) obstacles = ObstaclesFromJson(json, *obstacleList);
-    if (waypointList != json.end()) graph = WaypointsFromJson(json, *waypointList);
-  } catch (const Fault& fault) {
+    graph = std::move(handler->graph);
+    obstacles = std::move(handler->obstacles);
+  } catch (const std::bad_alloc&) {
     graph.reset();
     obstacles.reset();
-    error = fault.where + " " + fault.what;
-    return false;
+    return {SceneJsonFault::Memory, ""};
   }
-  return true;
+  return error;
+}
+
+bool SceneFromJsonText(std::string_view text, std::optional<StoredGraph>& graph,
+                       std::optional<StoredObstacles>& obstacles, std::string& error) {
+  std::size_t at = 0;
+  const JsonSource source = [&](char* to, std::size_t size) {
+    const std::size_t n = std::min(size, text.size() - at);
+    std::memcpy(to, text.data() + at, n);
+    at += n;
+    return static_cast<std::ptrdiff_t>(n);
+  };
+  const SceneJsonError result = ReadSceneJson(source, graph, obstacles);
+  error = result.text;
+  return result.fault == SceneJsonFault::None;
 }

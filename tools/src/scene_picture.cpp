@@ -8,6 +8,7 @@
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "platform/device_context.h"
+#include "platform/system_font.h"
 #include "scene/truncate.h"
 #include "tools/editor_run.h"
 

@@ -294,7 +294,7 @@ int RunTrace(const TraceOptions& options, ToolStreams streams) {
   const LabScene scene(records.waypoints, records.obstacles);
   const SearchTrace trace = TraceSearch(scene, from, to);
 
-  // The pictures are made whole before any file is put in place.
+  // The pictures are made whole before any file is saved, and then all are saved or none.
   PendingOutputs outputs;
   std::string error;
   std::size_t frameCount = 0;
@@ -330,13 +330,13 @@ int RunTrace(const TraceOptions& options, ToolStreams streams) {
       return true;
     });
     std::vector<std::uint8_t> bytes;
-    if (!drawn || (gif && (!gif->Finish(bytes, error) ||
-                           !outputs.AddBytes(options.gif, bytes, error)))) {
+    if (!drawn || (gif && !gif->Finish(bytes, error))) {
       ReportError(streams.err, error);
       return kExitFailure;
     }
+    if (gif) outputs.AddBytes(options.gif, std::move(bytes));
   }
-  if (!outputs.Commit(error)) {
+  if (!outputs.Save(error)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }

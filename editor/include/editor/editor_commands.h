@@ -17,12 +17,14 @@ bool HandleKeyDown(const EditorScene& scene = ProgramScene(), const SceneFolder&
 void HandleLeftClick(std::int32_t x, std::int32_t y, const EditorScene& scene = ProgramScene());
 void HandleRightClick(std::int32_t x, std::int32_t y, const EditorScene& scene = ProgramScene());
 
-// W: writes path.dat, then obs.dat, into the folder; both are tried, and what did not go as
-// planned is shown on the status line and written to standard error.
+// W: saves path.dat and obs.dat into the folder, both or neither; what did not go as planned
+// (neither file changed, or a file rewritten in place) is shown on the status line and written
+// to standard error.
 void SaveScene(const EditorScene& scene = ProgramScene(), const SceneFolder& folder = {});
-// E: reads and checks both files of the folder first; a damaged or unreadable one leaves the
-// scene exactly as it was and says so. Otherwise the route, the visited links, the endpoints
-// and every waypoint go, the obstacles of obs.dat are added and the graph of path.dat is taken.
+// E: reads and checks both files of the folder first; a damaged or unreadable one, or a missing
+// path.dat, leaves the scene exactly as it was and says so. Otherwise the route, the visited
+// links, the endpoints and every waypoint go, the obstacles of obs.dat (if there is one) are
+// added and the graph of path.dat is taken.
 void LoadScene(const EditorScene& scene = ProgramScene(), const SceneFolder& folder = {});
 
 // The deepest nesting of key-release waits; a key repeated beyond it acts without waiting again.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/dangling_link.h"
 #include "files/file_result.h"
 #include "tools/scene_input.h"
 #include "tools/tool_streams.h"
@@ -17,13 +18,6 @@ struct ValueRange {
   double max = 0.0;
 
   void Add(double value);
-};
-
-// A link whose target file id no record has.
-struct DanglingLink {
-  std::int64_t offset = 0;  // of its target id
-  std::int32_t target = 0;
-  std::string reason;  // as the reader words it
 };
 
 struct GraphReport {

@@ -12,9 +12,10 @@ class ProgressBar {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   // Nothing is drawn unless enabled (the stream is a terminal), nor before the run has taken
-  // kDelay; then the bar is redrawn when its percentage changes, at most every kInterval.
+  // delay; then the bar is redrawn when its percentage changes, at most every kInterval.
   ProgressBar(std::ostream& out, std::string label, std::uint64_t total, bool enabled,
-              Clock clock = std::chrono::steady_clock::now);
+              Clock clock = std::chrono::steady_clock::now,
+              std::chrono::milliseconds delay = kDelay);
   ~ProgressBar() { Finish(); }
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -33,6 +34,7 @@ class ProgressBar {
   std::uint64_t total_;
   bool enabled_;
   Clock clock_;
+  std::chrono::milliseconds delay_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDrawn_;
   int lastPercent_ = -1;

@@ -1,44 +1,55 @@
 #pragma once
 // The scene files as JSON and back, byte for byte: every float goes with its bit pattern, and
-// counts stored as 0 or below are kept.
+// counts stored as 0 or below are kept. Both directions stream: the JSON is written as the
+// records are walked and read into records as it is parsed, so neither holds the JSON whole.
 
+#include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "files/file_result.h"
-#include "files/obstacle_record.h"
-#include "files/waypoint_record.h"
+#include "files/file_sink.h"
+#include "files/stored_graph.h"
+#include "files/stored_obstacles.h"
 
-// JSON whose numbers with a fraction are floats, read and written at float precision.
-using SceneJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
-                                       std::int64_t, std::uint64_t, float>;
+// Called now and then with how far a long run has come, out of its total.
+using SceneJsonProgress = std::function<void(std::uint64_t done)>;
 
-// A graph file's content exactly: its records and its counts as stored.
-struct StoredGraph {
-  std::int32_t count = 0;  // the number of records, or a stored count of 0 or below
-  std::vector<WaypointRecord> records;
-  std::vector<std::int32_t> linkCounts;  // one per record, likewise
+// The number of steps WriteSceneJson reports progress in: one per record.
+std::uint64_t SceneJsonSteps(const StoredGraph* graph, const StoredObstacles* obstacles);
+
+// Writes the JSON of whichever parts are given (indented by two, as it is printed), without a
+// line end after it.
+void WriteSceneJson(FileSink& out, const StoredGraph* graph, const StoredObstacles* obstacles,
+                    const SceneJsonProgress& progress = nullptr);
+
+// Where reading JSON failed.
+enum class SceneJsonFault {
+  None,
+  Syntax,  // not JSON at all; text says where and what
+  Scene,   // JSON, but not a scene; text names the key's path and what is wrong
+  Memory,  // no memory for the records
+  Read,    // the source could not be read
 };
 
-struct StoredObstacles {
-  std::int32_t count = 0;
-  std::vector<ObstacleRecord> records;
+struct SceneJsonError {
+  SceneJsonFault fault = SceneJsonFault::None;
+  std::string text;
 };
 
-// Reads and checks a file with the editor's reader, keeping the stored counts.
-FileResult ReadStoredGraph(const std::string& path, StoredGraph& graph);
-FileResult ReadStoredObstacles(const std::string& path, StoredObstacles& obstacles);
+// Reads up to size bytes into to: how many, 0 at the end, -1 when the read failed.
+using JsonSource = std::function<std::ptrdiff_t(char* to, std::size_t size)>;
 
-// The file's bytes; for a sound file read without bytes after its last record, exactly those.
-std::vector<std::uint8_t> StoredGraphBytes(const StoredGraph& graph);
-std::vector<std::uint8_t> StoredObstacleBytes(const StoredObstacles& obstacles);
+// Reads the parts present (at least one) from JSON, checking the whole text: a fault in the JSON
+// itself is reported before one in the scene. Parts are set only on success. Progress is the
+// number of bytes read.
+SceneJsonError ReadSceneJson(const JsonSource& source, std::optional<StoredGraph>& graph,
+                             std::optional<StoredObstacles>& obstacles,
+                             const SceneJsonProgress& progress = nullptr);
 
-// The JSON of whichever parts are given.
-SceneJson SceneToJson(const StoredGraph* graph, const StoredObstacles* obstacles);
-// Reads the parts present (at least one). On a fault, false with where and what in error,
-// for example "waypoints[2].links[0].cost_bits: 0x42c8 is not 0x and 8 hex digits".
-bool SceneFromJson(const SceneJson& json, std::optional<StoredGraph>& graph,
-                   std::optional<StoredObstacles>& obstacles, std::string& error);
+// ReadSceneJson of text in memory; false with where and what in error, for example
+// "waypoints[2].links[0].cost_bits is not 0x and 8 hex digits".
+bool SceneFromJsonText(std::string_view text, std::optional<StoredGraph>& graph,
+                       std::optional<StoredObstacles>& obstacles, std::string& error);
