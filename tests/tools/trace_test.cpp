@@ -1,9 +1,8 @@
 // trace: the editor's search event by event, as text and JSON, and its animation read back with
 // giflib frame by frame.
-#include <gif_lib.h>
-
 #include <cmath>
 
+#include "tests/support/gif_frames.h"
 #include "tool_test_support.h"
 #include "tools/number_text.h"
 
@@ -100,54 +99,6 @@ TEST_F(Trace, JsonAgreesWithRouteAndASearchThatFailsGivesUp) {
             "search: 0 forward steps, 1 back-up, 0 visited entries, 0 taken\n");
 }
 
-// An animation read back whole: each frame drawn over the ones before, as viewers do.
-struct ReadGif {
-  bool read = false;
-  bool loops = false;
-  std::vector<Surface> frames;
-  std::vector<int> delays;
-  std::vector<int> disposals;
-};
-
-ReadGif ReadAnimation(const std::string& path) {
-  ReadGif result;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  if (gif == nullptr) return result;
-  if (DGifSlurp(gif) != GIF_OK) {
-    DGifCloseFile(gif, &error);
-    return result;
-  }
-  Surface canvas;
-  canvas.Resize(gif->SWidth, gif->SHeight, 0x123456);
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& image = gif->SavedImages[i];
-    const GifImageDesc& d = image.ImageDesc;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    for (int y = 0; y < d.Height; ++y)
-      for (int x = 0; x < d.Width; ++x) {
-        const GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
-        Set(canvas, d.Left + x, d.Top + y,
-            static_cast<std::uint32_t>(c.Red) << 16 | static_cast<std::uint32_t>(c.Green) << 8 |
-                c.Blue);
-      }
-    result.frames.push_back(canvas);
-    GraphicsControlBlock control;
-    DGifSavedExtensionToGCB(gif, i, &control);
-    result.delays.push_back(control.DelayTime);
-    result.disposals.push_back(control.DisposalMode);
-    for (int e = 0; e < image.ExtensionBlockCount; ++e) {
-      const ExtensionBlock& b = image.ExtensionBlocks[e];
-      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
-          std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0)
-        result.loops = true;
-    }
-  }
-  result.read = true;
-  DGifCloseFile(gif, &error);
-  return result;
-}
-
 constexpr std::uint32_t kOrange = 0xFF7F00, kRed = 0xE41A1C, kPurple = 0x984EA3,
                         kGold = 0xFFC000;
 
@@ -159,7 +110,7 @@ TEST_F(Trace, TheAnimationHasAFramePerEventThenTheRoutesInTheDocumentedColours) 
   EXPECT_NE(r.out.find("wrote t.gif (17 frames: 15 events and 2 final)\n"), std::string::npos);
   EXPECT_NE(r.out.find("wrote 17 frames into frames\n"), std::string::npos);
 
-  const ReadGif gif = ReadAnimation(Path("t.gif"));
+  const GifFrames gif = ReadGifFrames(Path("t.gif"));
   ASSERT_TRUE(gif.read);
   ASSERT_EQ(gif.frames.size(), 17u);  // 15 events, the route found and the shortened one
   EXPECT_TRUE(gif.loops);

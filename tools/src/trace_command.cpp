@@ -11,7 +11,7 @@
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "command_line.h"
-#include "gif_animation.h"
+#include "platform/gif_animation.h"
 #include "option_kinds.h"
 #include "pending_outputs.h"
 #include "scene_picture.h"

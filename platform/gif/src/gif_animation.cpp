@@ -1,4 +1,4 @@
-#include "gif_animation.h"
+#include "platform/gif_animation.h"
 
 #include <gif_lib.h>
 
