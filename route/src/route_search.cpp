@@ -61,24 +61,27 @@ bool RouteSearch::Search(Report& report) {
     Waypoint* bestTarget = nullptr;
     std::size_t bestLink = 0;
     double bestDistance = 0.0;
-    const auto consider = [&](bool& entry, double d, Waypoint* target, std::size_t link) {
-      report.Look(*current, link, *target, d);
+    const auto consider = [&](bool& entry, double d, Waypoint* target, auto place) {
+      if constexpr (Report::kListening) report.Look(*current, place(), *target, d);
       if (d < static_cast<double>(best)) {
         best = static_cast<float>(d);
         bestEntry = &entry;
         bestTarget = target;
-        bestLink = link;
-        bestDistance = d;
+        if constexpr (Report::kListening) {
+          bestLink = place();
+          bestDistance = d;
+        }
       }
     };
     auto [known, firstScan] = scanned.try_emplace(current);
+    // A link's place is worked out only for a report (the loops are those of the plain search).
     if (firstScan) {
       const auto& links = current->links.items;
-      for (std::size_t i = 0; i < links.size(); ++i) {
-        const Link& link = *links[i];
-        bool& entry = visited.try_emplace(MakeLinkKey(link), false).first->second;
+      for (const auto& link : links) {
+        bool& entry = visited.try_emplace(MakeLinkKey(*link), false).first->second;
         if (entry) continue;
-        consider(entry, Distance(goalPosition, link.target->position), link.target, i);
+        consider(entry, Distance(goalPosition, link->target->position), link->target,
+                 [&] { return static_cast<std::size_t>(&link - links.data()); });
       }
     } else {
       Scanned& again = known->second;
@@ -92,9 +95,10 @@ bool RouteSearch::Search(Report& report) {
         }
       }
       // The candidates stand in the order of the links.
-      for (std::size_t i = 0; i < again.candidates.size(); ++i) {
-        const Candidate& c = again.candidates[i];
-        if (!*c.taken) consider(*c.taken, c.distance, c.target, i);
+      for (const Candidate& c : again.candidates) {
+        if (!*c.taken)
+          consider(*c.taken, c.distance, c.target,
+                   [&] { return static_cast<std::size_t>(&c - again.candidates.data()); });
       }
     }
 

@@ -9,6 +9,7 @@
 namespace route_report {
 
 struct Silent {
+  static constexpr bool kListening = false;
   void Look(const Waypoint&, std::size_t, const Waypoint&, double) {}
   void Forward(const Waypoint&, std::size_t, const Waypoint&, double) {}
   void Back(const Waypoint&, const Waypoint*) {}
@@ -18,6 +19,7 @@ struct Silent {
 };
 
 struct Reporting {
+  static constexpr bool kListening = true;
   RouteSearchListener& listener;
 
   void Look(const Waypoint& from, std::size_t link, const Waypoint& to, double distance) {
