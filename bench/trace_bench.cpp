@@ -7,7 +7,6 @@
 // another).
 
 #include <limits>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,18 +120,9 @@ class Recorder final : public RouteSearchListener {
 
 enum class Variant { before, silent, recorded };
 
-std::pair<std::size_t, std::size_t> Endpoints(std::size_t k, std::size_t n) {
-  std::mt19937 random(static_cast<std::uint32_t>(k * 7919 + n));
-  std::uniform_int_distribution<std::size_t> pick(0, n - 1);
-  const std::size_t start = pick(random);
-  std::size_t goal = pick(random);
-  if (goal == start) goal = (goal + 1) % n;
-  return {start, goal};
-}
-
 void Search(benchmark::State& state, const SceneSetup& setup, Variant variant, std::size_t& next) {
   PreparedScene& p = SharedScene(setup);
-  const auto [start, goal] = Endpoints(next++, p.master->items.size());
+  const auto [start, goal] = SearchEndpoints(next++, p.master->items.size());
   RouteSearch search;
   search.start = p.master->items[goal].get();
   search.goal = p.master->items[start].get();

@@ -17,17 +17,6 @@ constexpr LONG kLegendRows = 3 * kStripLine + 2 * kStripMargin;
 constexpr std::uint32_t kGraphOptimum = colour::kOrange;
 constexpr std::uint32_t kGeometricOptimum = colour::kMagenta;
 
-// The four routes of the query, as compare finds them.
-RouteComparison Compare(const SceneRecords& records, std::size_t from, std::size_t to) {
-  const LabScene scene(records.waypoints, records.obstacles);
-  RouteLab lab(scene, 1);
-  std::vector<bool> needed(scene.Size(), false);
-  needed[from] = needed[to] = true;
-  lab.PrepareSightings(needed, 1);
-  QueryWorker worker(lab);
-  return worker.Compare(from, to);
-}
-
 // The editor's painting with the route (route) and without it (plain): the optima are drawn
 // over the scene three pixels wide, then every pixel that the editor's route drawing changed is
 // put back, so its route and step numbers stay on top.
@@ -97,7 +86,8 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
   Surface picture = painted[0].pixels;
   RouteComparison comparison;
   if (options.compare) {
-    comparison = Compare(records, *from, *to);
+    const LabScene scene(records.waypoints, records.obstacles);
+    comparison = CompareQuery(scene, *from, *to);
     picture = ComparePicture(painted[0].pixels, painted[1].pixels, records, comparison,
                              options.shorten);
   }
