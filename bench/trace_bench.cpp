@@ -2,10 +2,11 @@
 // the search as it was before the hook was added, kept here word for word as the baseline; and
 // with a listener that records every event, as the trace command does.
 //
-// Each repetition searches between another pair of waypoints of the scene, the same pairs for
-// every variant, after a search between another pair (as the editor's searches follow one
-// another).
+// Each repetition searches between the same 64 pairs of waypoints of the scene in turn (each
+// search after the one before, as the editor's follow one another); the figure is the time of
+// one search.
 
+#include <chrono>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -120,33 +121,44 @@ class Recorder final : public RouteSearchListener {
 
 enum class Variant { before, silent, recorded };
 
-void Search(benchmark::State& state, const SceneSetup& setup, Variant variant, std::size_t& next) {
+// Searches between kPairs pairs of waypoints in turn, the same pairs for every variant and
+// repetition; the figure is the time per search.
+constexpr std::size_t kPairs = 64;
+
+void Search(benchmark::State& state, const SceneSetup& setup, Variant variant) {
   PreparedScene& p = SharedScene(setup);
-  const auto [start, goal] = SearchEndpoints(next++, p.master->items.size());
+  const auto& items = p.master->items;
   RouteSearch search;
-  search.start = p.master->items[goal].get();
-  search.goal = p.master->items[start].get();
-  search.FindRoute();
-  search.start = p.master->items[start].get();
-  search.goal = p.master->items[goal].get();
   Recorder recorder;
-  switch (variant) {
-    case Variant::before:
-      TimeOnce(state, [&] { benchmark::DoNotOptimize(FindRouteBeforeTheHook(search)); });
-      break;
-    case Variant::silent:
-      TimeOnce(state, [&] { benchmark::DoNotOptimize(search.FindRoute()); });
-      break;
-    case Variant::recorded:
-      TimeOnce(state, [&] { benchmark::DoNotOptimize(search.FindRoute(recorder)); });
-      break;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < kPairs; ++k) {
+      const auto [start, goal] = SearchEndpoints(k, items.size());
+      search.start = items[start].get();
+      search.goal = items[goal].get();
+      switch (variant) {
+        case Variant::before:
+          benchmark::DoNotOptimize(FindRouteBeforeTheHook(search));
+          break;
+        case Variant::silent:
+          benchmark::DoNotOptimize(search.FindRoute());
+          break;
+        case Variant::recorded:
+          recorder.events.clear();
+          benchmark::DoNotOptimize(search.FindRoute(recorder));
+          break;
+      }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+    state.SetIterationTime(took.count() / kPairs);
   }
 }
 
 void RegisterAll() {
   benchmark::AddCustomContext(
       "legend.trace",
-      "`trace`: `FindRoute` between two random waypoints of the scene. Reference: the search as "
+      "`trace`: `FindRoute` between two random waypoints of the scene, per search of 64 made in "
+      "turn. Reference: the search as "
       "it was before the trace hook (kept word for word in the benchmark); fast: the search now, "
       "with no listener, as the editor runs it. `trace recorded`: the search with a listener that "
       "keeps every event, as the trace command runs it.");
@@ -157,10 +169,8 @@ void RegisterAll() {
          {std::pair{"trace/" + setup.Name() + "/reference", Variant::before},
           std::pair{"trace/" + setup.Name() + "/fast", Variant::silent},
           std::pair{"trace recorded/" + setup.Name() + "/fast", Variant::recorded}}) {
-      auto next = std::make_shared<std::size_t>(0);
       RegisterTimed(
-          name,
-          [setup, variant, next](benchmark::State& s) { Search(s, setup, variant, *next); }, 101);
+          name, [setup, variant](benchmark::State& s) { Search(s, setup, variant); }, 31);
     }
   }
 }

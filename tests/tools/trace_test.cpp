@@ -1,6 +1,7 @@
 // trace: the editor's search event by event, as text and JSON, and its animation read back with
 // giflib frame by frame.
 #include <cmath>
+#include <limits>
 
 #include "tests/support/gif_frames.h"
 #include "tool_test_support.h"
@@ -210,6 +211,24 @@ TEST_F(Trace, FailuresWriteNothing) {
   EXPECT_EQ(delay.status, 2) << delay;
   EXPECT_NE(delay.err.find("\"15\" is no multiple of 10"), std::string::npos) << delay;
   EXPECT_EQ(Run({"trace", "--graph", "path.dat", "--from", "1"}).status, 2);
+}
+
+// A waypoint far beyond the client area (its pixel held at the int32 limits) and one at NaN:
+// the frames draw what falls inside and nothing else.
+TEST_F(Trace, WaypointsFarOutsideThePictureDrawNothingOfThemselves) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  WriteBytes(Path("far.dat"), GraphBytes({{1, 50, 0, 50, {{2, 1}, {3, 1}}},
+                                          {2, 3e10f, 0, -3e10f, {{4, 1}}},
+                                          {3, nan, 0, nan, {}},
+                                          {4, 150, 0, 80, {}}}));
+  const ToolResult r = Run({"trace", "--graph", "far.dat", "--from", "1", "--to", "4", "--size",
+                            "200x120", "--gif", "far.gif", "--json"});
+  ASSERT_EQ(r.status, 0) << r;
+  const nlohmann::json j = ParseJson(r.out);
+  EXPECT_EQ(j["route"], (std::vector<int>{1, 2, 4}));
+  const GifFrames gif = ReadGifFrames(Path("far.gif"));
+  ASSERT_TRUE(gif.read);
+  EXPECT_EQ(gif.frames.size(), j["events"].size() + 2);
 }
 
 }  // namespace

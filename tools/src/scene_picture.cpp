@@ -1,6 +1,7 @@
 #include "scene_picture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,16 @@ std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LON
   return painted;
 }
 
+namespace {
+
+// v + d, held to the int32 range: positions far outside the picture stay far outside it.
+LONG Offset(LONG v, std::int64_t d) {
+  return static_cast<LONG>(std::clamp<std::int64_t>(static_cast<std::int64_t>(v) + d, INT32_MIN,
+                                                    INT32_MAX));
+}
+
+}  // namespace
+
 PixelPoint PixelOf(const Vec3& position) { return PixelOf(position.x, position.z); }
 
 PixelPoint PixelOf(double x, double z) { return {TruncateToInt32(x), TruncateToInt32(z)}; }
@@ -102,7 +113,7 @@ void Overlay::ThickLine(PixelPoint a, PixelPoint b, std::uint32_t colour) {
                       std::llabs(static_cast<long long>(b.y) - a.y);
   for (const LONG d : {-1, 1}) {
     const LONG dx = alongX ? 0 : d, dy = alongX ? d : 0;
-    Line({a.x + dx, a.y + dy}, {b.x + dx, b.y + dy}, colour);
+    Line({Offset(a.x, dx), Offset(a.y, dy)}, {Offset(b.x, dx), Offset(b.y, dy)}, colour);
   }
   Line(a, b, colour);
 }
@@ -112,16 +123,20 @@ void Overlay::Route(std::span<const PixelPoint> points, std::uint32_t colour) {
 }
 
 void Overlay::Fill(LONG left, LONG top, LONG right, LONG bottom, std::uint32_t colour) {
-  // Row by row with the pen: each row's line leaves out its end, which is right.
-  for (LONG y = top; y < bottom; ++y) Line({left, y}, {right, y}, colour);
+  // Row by row with the pen, each row's line leaving out its end, which is right; rows beyond
+  // the surface would draw nothing.
+  for (LONG y = std::max<LONG>(top, 0); y < std::min(bottom, target_.height); ++y)
+    Line({left, y}, {right, y}, colour);
 }
 
 void Overlay::Square(PixelPoint p, LONG half, std::uint32_t colour) {
-  Fill(p.x - half, p.y - half, p.x + half + 1, p.y + half + 1, colour);
+  Fill(Offset(p.x, -half), Offset(p.y, -half), Offset(p.x, half + 1), Offset(p.y, half + 1),
+       colour);
 }
 
 void Overlay::Outline(PixelPoint p, LONG half, std::uint32_t colour) {
-  const LONG l = p.x - half, t = p.y - half, r = p.x + half, b = p.y + half;
+  const LONG l = Offset(p.x, -half), t = Offset(p.y, -half), r = Offset(p.x, half),
+             b = Offset(p.y, half);
   Line({l, t}, {r, t}, colour);
   Line({r, t}, {r, b}, colour);
   Line({r, b}, {l, b}, colour);
@@ -130,7 +145,9 @@ void Overlay::Outline(PixelPoint p, LONG half, std::uint32_t colour) {
 
 void Overlay::Name(PixelPoint p, std::string_view name, LONG height) {
   Outline(p, 7, overlay_colour::kBlack);
-  if (p.x + 10 >= 0 && p.y - 28 >= 0 && p.y - 8 <= height) Text(p.x + 10, p.y - 28, name);
+  const std::int64_t x = static_cast<std::int64_t>(p.x) + 10, y = static_cast<std::int64_t>(p.y);
+  if (x >= 0 && x < target_.width && y - 28 >= 0 && y - 8 <= height)
+    Text(static_cast<LONG>(x), static_cast<LONG>(y - 28), name);
 }
 
 LONG Overlay::Text(LONG x, LONG y, std::string_view text) {
