@@ -1,5 +1,9 @@
 #include "bench_support.h"
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 PreparedScene& SharedScene(const SceneSetup& setup) {
@@ -45,4 +49,15 @@ int RunBenchmarks(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+const std::string& BenchFolder() {
+  static const std::string folder = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
+    return pattern;
+  }();
+  return folder;
 }

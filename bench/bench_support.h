@@ -30,6 +30,9 @@ struct PreparedScene {
 // The scene of setup; only the latest is kept, so register the cases of one scene together.
 PreparedScene& SharedScene(const SceneSetup& setup);
 
+// A folder of the program's own for the files a run writes, made on first use and removed at exit.
+const std::string& BenchFolder();
+
 // Times one call of op on the state's single iteration (manual time).
 template <typename Op>
 void TimeOnce(benchmark::State& state, Op&& op) {

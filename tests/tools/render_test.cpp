@@ -1,4 +1,5 @@
 // render: the scene painted by the editor's own painting, checked pixel by pixel.
+#include "tests/support/small_disk.h"
 #include "tool_test_support.h"
 
 namespace {
@@ -97,6 +98,23 @@ TEST_F(Render, FailuresEndWithStatus1AndNoPicture) {
   const ToolResult unwritable = Run({"render", "-o", "nofolder/x.png"});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("nofolder/x.png"), std::string::npos) << unwritable;
+}
+
+// A picture that cannot be written whole leaves the old one as it was.
+TEST_F(Render, OnAFullDiskKeepsTheOldPicture) {
+  MakeFolder("disk");
+  SmallDisk disk(Path("disk"), 8 * 1024);
+  ASSERT_EQ(disk.Error(), "");
+  const std::vector<std::uint8_t> old = Hex("89504e47 0d0a1a0a");
+  WriteBytes(Path("disk/x.png"), old);
+  // A picture of noisy content would not fit 8 KB; a large plain one still needs more than that
+  // once its rows are filtered and compressed: 4000 x 4000 pixels.
+  const ToolResult r =
+      disk.Full([&] { return Run({"render", "--size", "4000x4000", "-o", "disk/x.png"}); });
+  EXPECT_EQ(r.status, 1) << r;
+  EXPECT_EQ(r.err, std::string("quorvane-cli: could not save disk/x.png: ") + disk.Reason() + "\n");
+  EXPECT_EQ(ReadBytes(Path("disk/x.png")), old);
+  EXPECT_EQ(Names("disk"), (std::vector<std::string>{"x.png"}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ bool PendingOutputs::AddPng(const std::string& path, const Surface& picture,
   std::vector<unsigned char> bytes;
   std::string why;
   if (!EncodePng(picture, &bytes, &why)) {
-    error = "could not write " + path + ": " + why;
+    error = "could not save " + path + ": " + why;
     return false;
   }
   AddBytes(path, std::move(bytes));
