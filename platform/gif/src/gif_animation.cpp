@@ -23,6 +23,10 @@ std::string Hex(std::uint32_t pixel) {
 }  // namespace
 
 struct GifAnimation::State {
+  ~State() {
+    if (gif) EGifCloseFile(gif, nullptr);
+  }
+
   GifFileType* gif = nullptr;
   std::vector<std::uint8_t> bytes;
   LONG width = 0;
@@ -41,9 +45,7 @@ struct GifAnimation::State {
 
 GifAnimation::GifAnimation(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-GifAnimation::~GifAnimation() {
-  if (state_->gif) EGifCloseFile(state_->gif, nullptr);
-}
+GifAnimation::~GifAnimation() = default;
 
 std::unique_ptr<GifAnimation> GifAnimation::Create(LONG width, LONG height,
                                                    std::vector<std::uint32_t> palette,
