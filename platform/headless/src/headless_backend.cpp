@@ -167,7 +167,7 @@ void HeadlessBackend::DestroySurface(SurfaceId id) {
   }
 }
 
-void HeadlessBackend::Present(SurfaceId id, const Surface& pixels) {
+void HeadlessBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>&) {
   if (ScreenSurface* s = Find(id)) {
     s->shown = pixels;
     ++s->presents;

@@ -158,7 +158,7 @@ class HeadlessBackend final : public Backend {
   void DestroySurface(SurfaceId id) override;
   void Pump(EventSink& sink, bool idle) override;
   void Wait(int timeoutMs) override;
-  void Present(SurfaceId id, const Surface& pixels) override;
+  void Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) override;
   POINT CursorPosition() override { return cursor; }
   POINT ClientOrigin(SurfaceId id) override;
 
