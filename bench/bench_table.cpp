@@ -2,10 +2,13 @@
 //
 // Benchmarks are named "<case>/<variant>" (for example "click/medium/W1000/O300/fast"), the
 // variant being reference, fast or floor; each case becomes one row with the variants'
-// medians and their ratios. Context entries named "legend.<word>" (set by the benchmark
+// medians and their ratios. Any other variant is a peer's time for the same case (another
+// program's, from a report of its own): it gets a column of its own, after the others, with its
+// ratio to fast. Context entries named "legend.<word>" (set by the benchmark
 // program with benchmark::AddCustomContext) become the page's legend, in name order.
 // Usage: bench_table OUTPUT.md REPORT.json [REPORT.json...]; rows keep the reports' order.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +28,7 @@ namespace {
 struct Row {
   std::string name;
   std::optional<double> reference, fast, floor;  // medians in milliseconds
+  std::map<std::string, double> peers;
 };
 
 double ToMilliseconds(double value, const std::string& unit) {
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::size_t> rowOf;
   std::map<std::string, std::string> legend;
   std::string date = "unknown date";
+  std::vector<std::string> peers;  // in the order they first appear
   for (int a = 2; a < argc; ++a) {
     nlohmann::json report;
     try {
@@ -127,7 +132,7 @@ int main(int argc, char** argv) {
       if (!SplitName(b.value("run_name", b.value("name", "")), name, variant)) continue;
       const double ms = ToMilliseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
       auto [it, added] = rowOf.try_emplace(name, rows.size());
-      if (added) rows.push_back({name, {}, {}, {}});
+      if (added) rows.push_back({name, {}, {}, {}, {}});
       Row& row = rows[it->second];
       if (variant == "reference") {
         row.reference = ms;
@@ -135,6 +140,9 @@ int main(int argc, char** argv) {
         row.fast = ms;
       } else if (variant == "floor") {
         row.floor = ms;
+      } else {
+        row.peers[variant] = ms;
+        if (std::find(peers.begin(), peers.end(), variant) == peers.end()) peers.push_back(variant);
       }
     }
   }
@@ -153,12 +161,21 @@ int main(int argc, char** argv) {
       << "repetition's input is set up outside the timed region. The ratio is the reference's "
       << "median over the fast path's, both measured in the same binary in the same run.\n\n";
   for (const auto& [key, text] : legend) out << "- " << text << "\n";
-  out << "\n| case | reference | fast | ratio | floor | fast / floor |\n"
-      << "|---|---:|---:|---:|---:|---:|\n";
+  out << "\n| case | reference | fast | ratio | floor | fast / floor |";
+  for (const std::string& p : peers) out << " " << p << " | " << p << " / fast |";
+  out << "\n|---|---:|---:|---:|---:|---:|";
+  for (std::size_t i = 0; i < peers.size(); ++i) out << "---:|---:|";
+  out << "\n";
   for (const Row& row : rows) {
     out << "| " << row.name << " | " << Milliseconds(row.reference) << " | "
         << Milliseconds(row.fast) << " | " << Ratio(row.reference, row.fast) << " | "
-        << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |\n";
+        << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |";
+    for (const std::string& p : peers) {
+      std::optional<double> peer;
+      if (const auto it = row.peers.find(p); it != row.peers.end()) peer = it->second;
+      out << " " << Milliseconds(peer) << " | " << Ratio(peer, row.fast) << " |";
+    }
+    out << "\n";
   }
 
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);

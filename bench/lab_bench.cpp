@@ -8,21 +8,13 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "counting_sink.h"
 #include "lab/geometric_optimum.h"
 #include "lab/lab_scene.h"
 #include "lab/study.h"
 #include "scene_records.h"
 
 namespace {
-
-class CountingSink final : public StudySink {
- public:
-  bool Write(std::span<const StudyRow> rows) override {
-    count += rows.size();
-    return true;
-  }
-  std::uint64_t count = 0;
-};
 
 void Study(benchmark::State& state, const SceneSetup& setup, int threads) {
   const SceneRecordSet r = SceneRecords(setup);

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   libbenchmark-dev
   libsqlite3-dev libplplot-dev plplot-driver-cairo libcgal-dev nettle-dev parallel
+  nodejs
   "$@"
 )
 

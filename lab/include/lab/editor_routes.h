@@ -49,6 +49,9 @@ class EditorRouteRunner {
   // Fills the route's flags from its steps.
   void Flag(EditorRoute& route);
 
+  // The search as the last Run left it (its visited set and route).
+  const RouteSearch& Search() const { return search_; }
+
  private:
   const WaypointGraph& graph_;
   RouteSearch search_;
