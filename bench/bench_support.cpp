@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 PreparedScene& SharedScene(const SceneSetup& setup) {
   static std::unique_ptr<PreparedScene> current;
@@ -31,6 +32,15 @@ void RegisterTimed(const std::string& name, std::function<void(benchmark::State&
       ->UseManualTime()
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
+}
+
+std::pair<std::size_t, std::size_t> SearchEndpoints(std::size_t k, std::size_t n) {
+  std::mt19937 random(static_cast<std::uint32_t>(k * 7919 + n));
+  std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+  const std::size_t start = pick(random);
+  std::size_t goal = pick(random);
+  if (goal == start) goal = (goal + 1) % n;
+  return {start, goal};
 }
 
 int RunBenchmarks(int argc, char** argv) {

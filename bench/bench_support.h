@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/generator/scene_generator.h"
@@ -49,6 +50,10 @@ void TimeOnce(benchmark::State& state, Op&& op) {
 // reporting the aggregates only.
 void RegisterTimed(const std::string& name, std::function<void(benchmark::State&)> body,
                    int repetitions);
+
+// The start and goal (indices) of the k-th search in a scene of n waypoints: two distinct
+// waypoints, the same for every program and variant.
+std::pair<std::size_t, std::size_t> SearchEndpoints(std::size_t k, std::size_t n);
 
 // Runs the registered benchmarks as a benchmark program's main does.
 int RunBenchmarks(int argc, char** argv);

@@ -123,9 +123,11 @@ int main(int argc, char** argv) {
       if (key.rfind("legend.", 0) == 0 && value.is_string()) legend[key] = value;
     }
     for (const auto& b : report.value("benchmarks", nlohmann::json::array())) {
-      if (b.value("run_type", "") != "aggregate" || b.value("aggregate_name", "") != "median") {
-        continue;
-      }
+      // A case run once has no aggregates: its one run is its median.
+      const bool median =
+          b.value("run_type", "") == "aggregate" && b.value("aggregate_name", "") == "median";
+      const bool single = b.value("run_type", "") == "iteration" && b.value("repetitions", 0) == 1;
+      if (!median && !single) continue;
       std::string name, variant;
       if (!SplitName(b.value("run_name", b.value("name", "")), name, variant)) continue;
       const double ms = ToMilliseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));

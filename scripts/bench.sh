@@ -9,8 +9,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   -DQUORVANE_TESTS=OFF
 
 reports=()
-for program in scene_bench route_bench graph_file_bench paint_bench editor_bench lab_bench \
-    scene_json_bench map_bench; do
+for program in scene_bench route_bench trace_bench graph_file_bench paint_bench editor_bench lab_bench \
+    heatmap_bench scene_json_bench map_bench; do
   report="$top/build-bench/$program.json"
   rm -f "$report"
   echo "== $program" >&2

@@ -412,6 +412,29 @@ bool ReadColumnPairs(const std::string& path, const char* x, const char* y,
   return true;
 }
 
+bool ReadStudyQueries(const std::string& path, const std::function<bool(const StudyQuery&)>& each,
+                      std::string& error) {
+  StudyInfo info;
+  Database db = OpenStudy(path, info, error);
+  if (!db) return false;
+  Statement s =
+      Prepare(db.get(), "SELECT query, start, goal, taken FROM queries ORDER BY query", path, error);
+  if (!s) return false;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    const StudyQuery q{static_cast<std::uint64_t>(sqlite3_column_int64(s.get(), 0)),
+                       static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 1)),
+                       static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 2)),
+                       static_cast<std::uint64_t>(sqlite3_column_int64(s.get(), 3))};
+    if (!each(q)) return true;
+  }
+  if (rc != SQLITE_DONE) {
+    error = Message(db.get(), path);
+    return false;
+  }
+  return true;
+}
+
 std::optional<ScenarioSummary> SummarizeScenarios(const std::string& path, std::string& error) {
   StudyInfo info;
   Database db = OpenStudy(path, info, error);

@@ -82,6 +82,18 @@ struct StudySummary {
 
 std::optional<StudySummary> SummarizeStudy(const std::string& path, std::string& error);
 
+// What a study's query was, as a row of its database holds it.
+struct StudyQuery {
+  std::uint64_t query = 0;
+  std::int32_t start = 0;  // file ids
+  std::int32_t goal = 0;
+  std::uint64_t taken = 0;
+};
+
+// Streams the queries of a study database in query order until each returns false.
+bool ReadStudyQueries(const std::string& path, const std::function<bool(const StudyQuery&)>& each,
+                      std::string& error);
+
 // The scenario rows of a study (those with a bucket), all together and by bucket: how many of
 // each route were found, the mean ratio of each route's length to the published optimum (over
 // the rows where it was found and the published optimum is above 0), and the bounds.
