@@ -2,10 +2,13 @@
 //
 // Benchmarks are named "<case>/<variant>" (for example "click/medium/W1000/O300/fast"), the
 // variant being reference, fast or floor; each case becomes one row with the variants'
-// medians and their ratios. Context entries named "legend.<word>" (set by the benchmark
+// medians and their ratios. Any other variant is a peer's time for the same case (another
+// program's, from a report of its own): it gets a column of its own, after the others, with its
+// ratio to fast. Context entries named "legend.<word>" (set by the benchmark
 // program with benchmark::AddCustomContext) become the page's legend, in name order.
 // Usage: bench_table OUTPUT.md REPORT.json [REPORT.json...]; rows keep the reports' order.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +29,7 @@ namespace {
 struct Row {
   std::string name;
   std::optional<double> reference, fast, floor;  // medians in milliseconds
+  std::map<std::string, double> peers;
 };
 
 double ToMilliseconds(double value, const std::string& unit) {
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::size_t> rowOf;
   std::map<std::string, std::string> legend;
   std::string date = "unknown date";
+  std::vector<std::string> peers;  // in the order they first appear
   for (int a = 2; a < argc; ++a) {
     nlohmann::json report;
     try {
@@ -119,14 +124,16 @@ int main(int argc, char** argv) {
       if (key.rfind("legend.", 0) == 0 && value.is_string()) legend[key] = value;
     }
     for (const auto& b : report.value("benchmarks", nlohmann::json::array())) {
-      if (b.value("run_type", "") != "aggregate" || b.value("aggregate_name", "") != "median") {
-        continue;
-      }
+      // A case run once has no aggregates: its one run is its median.
+      const bool median =
+          b.value("run_type", "") == "aggregate" && b.value("aggregate_name", "") == "median";
+      const bool single = b.value("run_type", "") == "iteration" && b.value("repetitions", 0) == 1;
+      if (!median && !single) continue;
       std::string name, variant;
       if (!SplitName(b.value("run_name", b.value("name", "")), name, variant)) continue;
       const double ms = ToMilliseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
       auto [it, added] = rowOf.try_emplace(name, rows.size());
-      if (added) rows.push_back({name, {}, {}, {}});
+      if (added) rows.push_back({name, {}, {}, {}, {}});
       Row& row = rows[it->second];
       if (variant == "reference") {
         row.reference = ms;
@@ -134,6 +141,9 @@ int main(int argc, char** argv) {
         row.fast = ms;
       } else if (variant == "floor") {
         row.floor = ms;
+      } else {
+        row.peers[variant] = ms;
+        if (std::find(peers.begin(), peers.end(), variant) == peers.end()) peers.push_back(variant);
       }
     }
   }
@@ -152,12 +162,21 @@ int main(int argc, char** argv) {
       << "repetition's input is set up outside the timed region. The ratio is the reference's "
       << "median over the fast path's, both measured in the same binary in the same run.\n\n";
   for (const auto& [key, text] : legend) out << "- " << text << "\n";
-  out << "\n| case | reference | fast | ratio | floor | fast / floor |\n"
-      << "|---|---:|---:|---:|---:|---:|\n";
+  out << "\n| case | reference | fast | ratio | floor | fast / floor |";
+  for (const std::string& p : peers) out << " " << p << " | " << p << " / fast |";
+  out << "\n|---|---:|---:|---:|---:|---:|";
+  for (std::size_t i = 0; i < peers.size(); ++i) out << "---:|---:|";
+  out << "\n";
   for (const Row& row : rows) {
     out << "| " << row.name << " | " << Milliseconds(row.reference) << " | "
         << Milliseconds(row.fast) << " | " << Ratio(row.reference, row.fast) << " | "
-        << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |\n";
+        << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |";
+    for (const std::string& p : peers) {
+      std::optional<double> peer;
+      if (const auto it = row.peers.find(p); it != row.peers.end()) peer = it->second;
+      out << " " << Milliseconds(peer) << " | " << Ratio(peer, row.fast) << " |";
+    }
+    out << "\n";
   }
 
   // The scale series: the fast path's medians of each operation, scene kind and obstacle count

@@ -9,8 +9,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   -DQUORVANE_TESTS=OFF
 
 reports=()
-for program in scene_bench route_bench graph_file_bench paint_bench editor_bench lab_bench \
-    scene_json_bench; do
+for program in scene_bench route_bench trace_bench graph_file_bench paint_bench editor_bench lab_bench \
+    heatmap_bench scene_json_bench map_bench; do
   report="$top/build-bench/$program.json"
   rm -f "$report"
   echo "== $program" >&2
@@ -18,6 +18,20 @@ for program in scene_bench route_bench graph_file_bench paint_bench editor_bench
   # A program whose cases were all filtered out leaves an empty report.
   if [[ -s "$report" ]]; then reports+=("$report"); fi
 done
+# The peer: the npm package pathfinding over the same map and scenarios as map_bench's scenario
+# study, installed into build-bench/peer (ignored by git) when missing. Left out, like the
+# programs' cases, by a filter that does not name the scenario study.
+if [[ "$*" != *--benchmark_filter=* || "$*" == *scenario* ]]; then
+  peer="$top/build-bench/peer"
+  if ! command -v npm >/dev/null 2>&1; then "$top/scripts/setup.sh" npm; fi
+  if [[ "$(node -p "require('$peer/node_modules/pathfinding/package.json').version" 2>/dev/null)" != 0.4.18 ]]; then
+    npm install --prefix "$peer" --no-save --no-audit --no-fund pathfinding@0.4.18 >&2
+  fi
+  echo "== pathfinding peer" >&2
+  NODE_PATH="$peer/node_modules" node "$top/bench/pathfinding_peer.js" "$top/docs/maps/rooms512.map" \
+    "$top/docs/maps/rooms512.map.scen" "$top/build-bench/peer.json" "scenario study/rooms512/S2000"
+  reports+=("$top/build-bench/peer.json")
+fi
 if [[ ${#reports[@]} -eq 0 ]]; then
   echo "error: no benchmark matched" >&2
   exit 1

@@ -91,12 +91,7 @@ int RunCompare(const CompareOptions& options, ToolStreams streams) {
     return kExitFailure;
 
   const LabScene scene(records.waypoints, records.obstacles);
-  RouteLab lab(scene, 1);
-  std::vector<bool> needed(scene.Size(), false);
-  needed[from] = needed[to] = true;
-  lab.PrepareSightings(needed, 1);
-  QueryWorker worker(lab);
-  const RouteComparison c = worker.Compare(from, to);
+  const RouteComparison c = CompareQuery(scene, from, to);
   const std::vector<std::string> below = ExplainRatios(c);
   const auto& wp = records.waypoints;
 
@@ -173,7 +168,6 @@ void AddCompareCommand(CommandLine& commands) {
       "compare", "The editor's routes between two waypoints against the best ones, with ratios",
       [options, streams = commands.Streams()] { return RunCompare(*options, streams); });
   AddSceneFileOptions(compare, options->files);
-  AddFileIdOption(compare, "--from", options->from, "The start's file id")->required();
-  AddFileIdOption(compare, "--to", options->to, "The goal's file id")->required();
+  AddQueryEndpointOptions(compare, options->from, options->to);
   AddJsonFlag(compare, options->json);
 }

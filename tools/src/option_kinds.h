@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "lab/map_scene.h"
 #include "platform/types.h"
 #include "tools/scene_input.h"
 
@@ -40,6 +41,9 @@ CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name, std::in
 CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name,
                              std::optional<std::int32_t>& id, const std::string& description);
 
+// --from and --to, both required: the start's and the goal's file ids of a query.
+void AddQueryEndpointOptions(CLI::App& command, std::int32_t& from, std::int32_t& to);
+
 // A client area as WxH (or WXH), each side a whole number from 1 to kMaxClientSide.
 CLI::Option* AddClientSizeOption(CLI::App& command, const std::string& name, LONG& width,
                                  LONG& height, const std::string& description);
@@ -61,6 +65,9 @@ CLI::Option* AddJsonFlag(CLI::App& command, bool& json,
 // other inputs are checked first).
 CLI::Option* AddFolderOption(CLI::App& command, std::string& folder,
                              const std::string& description);
+
+// --cell N: a grid map cell's side in pixels (see lab/map_scene.h).
+CLI::Option* AddCellSizeOption(CLI::App& command, std::int32_t& cell);
 
 // --no-shorten: clears shorten.
 CLI::Option* AddNoShortenFlag(CLI::App& command, bool& shorten, const std::string& description);

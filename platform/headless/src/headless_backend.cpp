@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/png_writer.h"
 
 // ---- The script ----
 
@@ -120,11 +119,6 @@ Surface HeadlessBackend::ClientPixels(std::size_t index) const {
     for (LONG x = 0; x < s.shown.width; ++x)
       client.pixels[static_cast<std::size_t>(y) * client.width + x] = s.shown.At(x, y + s.clientTop);
   return client;
-}
-
-bool HeadlessBackend::WriteFramePng(std::size_t index, const std::string& path,
-                                    std::string* error) const {
-  return WritePng(surfaces.at(index).shown, path, error);
 }
 
 RECT HeadlessBackend::ScreenArea() { return {0, 0, options.screenWidth, options.screenHeight}; }
