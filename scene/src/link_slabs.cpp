@@ -12,11 +12,19 @@ std::align_val_t SlabAlignment() { return std::align_val_t{LinkSlabs::kSlabBytes
 
 LinkSlabs::~LinkSlabs() {
   if (live_ != 0) {
-    // Links outlive their slabs: keep the slabs for good and let those links go quietly.
-    for (const Region& region : regions_) {
+    // Links outlive their slabs: an heir takes the slabs over and frees them with the last of
+    // those links (or, when not even an heir can be had, they are kept for good).
+    auto* heir = new (std::nothrow) LinkSlabs(false);
+    if (heir != nullptr) {
+      heir->regions_ = std::move(regions_);
+      heir->live_ = live_;
+      heir->bytesHeld_ = bytesHeld_;
+      heir->orphan_ = true;
+    }
+    for (const Region& region : heir != nullptr ? heir->regions_ : regions_) {
       for (std::size_t s = 0; s < region.slabs; ++s) {
         auto* slab = static_cast<unsigned char*>(region.memory) + s * kSlabBytes;
-        reinterpret_cast<Header*>(slab)->owner = nullptr;
+        reinterpret_cast<Header*>(slab)->owner = heir;
       }
     }
     return;
@@ -59,7 +67,11 @@ Link* LinkSlabs::MakeUnlocked() {
 }
 
 void LinkSlabs::ReleaseUnlocked(void* slot) noexcept {
-  if (--live_ == 0) {
+  if (--live_ == 0 && orphan_) {
+    delete this;
+    return;
+  }
+  if (live_ == 0) {
     // Nothing is left: fill the slabs again from the start, in order.
     freeSlots_ = nullptr;
     fillRegion_ = 0;

@@ -24,7 +24,7 @@ class LinkSlabs {
 
   explicit LinkSlabs(bool shared = false) : shared_(shared) {}
   // Frees the slabs. Links still alive then (a programming error) are left where they are: their
-  // slabs are kept for good, so destroying them later is harmless.
+  // slabs go with the last of them, so destroying them later is harmless.
   ~LinkSlabs();
   LinkSlabs(const LinkSlabs&) = delete;
   LinkSlabs& operator=(const LinkSlabs&) = delete;
@@ -97,6 +97,8 @@ class LinkSlabs {
     std::size_t slabs;
   };
   const bool shared_;
+  // Holds the slabs of a LinkSlabs destroyed while links were alive, and goes with the last.
+  bool orphan_ = false;
   std::mutex mutex_;
   std::vector<Region> regions_;
   // The region and slab being filled, and its untaken slots.
