@@ -2,7 +2,8 @@
 //
 // Benchmarks are named "<case>/<variant>" (for example "click/medium/W1000/O300/fast"), the
 // variant being reference, fast or floor; each case becomes one row with the variants'
-// medians and their ratios. Context entries named "legend.<word>" (set by the benchmark
+// medians and their ratios. The variant web (the browser benchmark's) goes into a table of its
+// own, beside the case's native (fast) figure. Context entries named "legend.<word>" (set by the benchmark
 // program with benchmark::AddCustomContext) become the page's legend, in name order.
 // Usage: bench_table OUTPUT.md REPORT.json [REPORT.json...]; rows keep the reports' order.
 
@@ -24,7 +25,7 @@ namespace {
 
 struct Row {
   std::string name;
-  std::optional<double> reference, fast, floor;  // medians in milliseconds
+  std::optional<double> reference, fast, floor, web;  // medians in milliseconds
 };
 
 double ToMilliseconds(double value, const std::string& unit) {
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
       if (!SplitName(b.value("run_name", b.value("name", "")), name, variant)) continue;
       const double ms = ToMilliseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
       auto [it, added] = rowOf.try_emplace(name, rows.size());
-      if (added) rows.push_back({name, {}, {}, {}});
+      if (added) rows.push_back({name, {}, {}, {}, {}});
       Row& row = rows[it->second];
       if (variant == "reference") {
         row.reference = ms;
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
         row.fast = ms;
       } else if (variant == "floor") {
         row.floor = ms;
+      } else if (variant == "web") {
+        row.web = ms;
       }
     }
   }
@@ -154,9 +157,22 @@ int main(int argc, char** argv) {
   out << "\n| case | reference | fast | ratio | floor | fast / floor |\n"
       << "|---|---:|---:|---:|---:|---:|\n";
   for (const Row& row : rows) {
+    if (!row.reference && !row.fast && !row.floor) continue;
     out << "| " << row.name << " | " << Milliseconds(row.reference) << " | "
         << Milliseconds(row.fast) << " | " << Ratio(row.reference, row.fast) << " | "
         << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |\n";
+  }
+  bool anyWeb = false;
+  for (const Row& row : rows) anyWeb = anyWeb || row.web.has_value();
+  if (anyWeb) {
+    out << "\n## In the browser\n\nThe web edition beside the native figure of the same case "
+           "(its fast column above); the ratio is the web figure over the native one.\n\n"
+        << "| case | native | web | web / native |\n|---|---:|---:|---:|\n";
+    for (const Row& row : rows) {
+      if (!row.web) continue;
+      out << "| " << row.name << " | " << Milliseconds(row.fast) << " | " << Milliseconds(row.web)
+          << " | " << Ratio(row.web, row.fast) << " |\n";
+    }
   }
 
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) into build-bench/, runs them and writes docs/benchmarks.md.
+# Builds the benchmarks (Release) into build-bench/, runs them, then the browser benchmark of
+# the web edition (built by scripts/web.sh into build-web/), and writes docs/benchmarks.md.
 # Arguments go to every benchmark program, for example --benchmark_filter=click/medium; a
 # program none of whose cases match writes no rows.
 set -euo pipefail
@@ -18,6 +19,19 @@ for program in scene_bench route_bench graph_file_bench paint_bench editor_bench
   # A program whose cases were all filtered out leaves an empty report.
   if [[ -s "$report" ]]; then reports+=("$report"); fi
 done
+# The browser benchmark: the web edition in headless Chromium, clicking the scene editor_bench
+# clicks in (made by web_bench_scene), beside editor_bench's figure.
+echo "== web_bench" >&2
+"$top/scripts/web.sh" --build
+"$top/scripts/browser_tools.sh"
+scene="$top/build-bench/web-bench-scene"
+mkdir -p "$scene"
+"$top/build-bench/bench/web_bench_scene" "$scene" >/dev/null
+report="$top/build-bench/web_bench.json"
+rm -f "$report"
+node "$top/bench/web_bench.mjs" "$top/build-web/site" "$scene" "$report" "$@"
+if [[ -s "$report" ]]; then reports+=("$report"); fi
+
 if [[ ${#reports[@]} -eq 0 ]]; then
   echo "error: no benchmark matched" >&2
   exit 1

@@ -14,8 +14,11 @@ packages=(
   clang libclang-rt-14-dev
   libbenchmark-dev
   libsqlite3-dev libplplot-dev plplot-driver-cairo libcgal-dev nettle-dev parallel
+  emscripten node-acorn chromium
   "$@"
 )
+# npm for the browser tests' packages, unless a Node.js of another origin brings its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
