@@ -1,5 +1,5 @@
 // File > Exit ends the program and the page says so, with a control to start it again; the
-// program started again is the empty editor, and Ctrl+Q ends it too.
+// program started again is the empty editor, and Ctrl+Q ends it too, with either Control key.
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -19,7 +19,7 @@ async function assertEnded(page) {
   assert.equal(await page.$$eval('#stage canvas', (all) => all.length), 0, 'its canvases are gone');
 }
 
-test('File > Exit and Ctrl+Q end the program; the page starts it again', async () => {
+test('File > Exit and Ctrl+Q (either Control) end the program; the page starts it again', async () => {
   requireBuilds();
   const browser = await startBrowser(kSite);
   try {
@@ -34,7 +34,7 @@ test('File > Exit and Ctrl+Q end the program; the page starts it again', async (
             await idle(p);
           },
         });
-    assert.equal(restarts, 1);
+    assert.equal(restarts, 2);
     await assertEnded(page);
     assert.deepEqual(browser.errors, []);
   } finally {

@@ -96,6 +96,7 @@ export function runNative(sessionFile, fixtures) {
 function keyName(key) {
   if (/^[A-Z]$/.test(key)) return `Key${key}`;
   if (key === 'Control') return 'ControlLeft';
+  if (key === 'RightControl') return 'ControlRight';
   if (['F1', 'Enter', 'Escape'].includes(key)) return key;
   throw new Error(`unknown key ${key}`);
 }
@@ -174,7 +175,7 @@ export async function playInBrowser(page, session, fixtures, hooks) {
         const input = await page.$(step.name === 'obs.dat' ? '#open-obs' : '#open-path');
         await input.uploadFile(path.join(fixtures, step.file));
         await page.waitForFunction(
-            (name) => document.getElementById('files-state').textContent.includes(`is now ${name}`),
+            (name) => document.getElementById('files-state').textContent.includes(`as ${name} (`),
             {}, step.name);
         await idle(page);
         // The canvas has the focus again, as after the user's click back into the editor.

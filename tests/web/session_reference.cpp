@@ -19,7 +19,8 @@
 //   left X Y         the pointer moves to client point (X, Y), the left button is pressed
 //   right X Y        and released there (the right button)
 //   frame X Y        the same with the left button at (X, Y) of the whole window (menu bar)
-//   key K            K is pressed and released (K: a letter, F1, Enter, Escape or Control)
+//   key K            K is pressed and released (K: a letter, F1, Enter, Escape, Control or
+//                    RightControl)
 //   hold K [N]       K goes down (and N automatic repeats follow)
 //   release K        K goes up
 //   open NAME FILE   FILE of the fixture folder is put in the working folder as NAME
@@ -57,13 +58,32 @@ namespace fs = std::filesystem;
   std::exit(1);
 }
 
-int KeyCode(const std::string& name, int line) {
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return name[0];
-  if (name == "F1") return VK_F1;
-  if (name == "Enter") return VK_RETURN;
-  if (name == "Escape") return VK_ESCAPE;
-  if (name == "Control") return VK_CONTROL;
+struct Key {
+  int code = 0;
+  bool rightHand = false;
+};
+
+Key KeyOf(const std::string& name, int line) {
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return {name[0]};
+  if (name == "F1") return {VK_F1};
+  if (name == "Enter") return {VK_RETURN};
+  if (name == "Escape") return {VK_ESCAPE};
+  if (name == "Control") return {VK_CONTROL};
+  if (name == "RightControl") return {VK_CONTROL, true};
   Fail("line " + std::to_string(line) + ": unknown key " + name);
+}
+
+void Down(HeadlessScript& script, Key key, int repeats) {
+  if (!key.rightHand) {
+    script.KeyDown(key.code, repeats);
+    return;
+  }
+  for (int i = 0; i <= repeats; ++i) script.RightHandKeyDown(key.code);
+}
+
+void Up(HeadlessScript& script, Key key) {
+  if (key.rightHand) script.RightHandKeyUp(key.code);
+  else script.KeyUp(key.code);
 }
 
 void WriteInt32(std::ofstream& out, std::int32_t value) {
@@ -146,14 +166,16 @@ int main(int argc, char** argv) {
       const ScriptPoint at = word == "frame" ? ScriptPoint::Frame(x, y) : ScriptPoint::Client(x, y);
       script.MoveTo(at).Click(word == "right" ? MouseButton::right : MouseButton::left, at);
     } else if (word == "key") {
-      script.Press(KeyCode(name(), line));
+      const Key key = KeyOf(name(), line);
+      Down(script, key, 0);
+      Up(script, key);
     } else if (word == "hold") {
-      const int key = KeyCode(name(), line);
+      const Key key = KeyOf(name(), line);
       long repeats = 0;
       words >> repeats;
-      script.KeyDown(key, static_cast<int>(repeats));
+      Down(script, key, static_cast<int>(repeats));
     } else if (word == "release") {
-      script.KeyUp(KeyCode(name(), line));
+      Up(script, KeyOf(name(), line));
     } else if (word == "open") {
       const std::string target = name();
       const fs::path source = fixtures / name();

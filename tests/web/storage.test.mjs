@@ -83,7 +83,7 @@ test('a damaged path.dat opened through the page is refused by E, the scene unch
     }
     assert.equal(changedOutside, 0, 'the scene is unchanged');
     assert.ok(changedInside > 0, 'the status line says what happened');
-    assert.match(await page.$eval('#files-state', (e) => e.textContent), /damaged-path\.dat is now path\.dat \(34 bytes\)/);
+    assert.match(await page.$eval('#files-state', (e) => e.textContent), /Opened damaged-path\.dat as path\.dat \(34 bytes\)/);
     assert.deepEqual(browser.errors, []);
   } finally {
     await browser.close();

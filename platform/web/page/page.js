@@ -217,7 +217,7 @@
           describeError(error));
       return;
     }
-    say(filesState, `${file.name} is now ${name} (${bytes.length.toLocaleString('en')} bytes): ` +
+    say(filesState, `Opened ${file.name} as ${name} (${bytes.length.toLocaleString('en')} bytes): ` +
         'press E in the editor to load it.');
     program.storage.check();
   }

@@ -293,9 +293,12 @@ var QuorvaneWebLibrary = {
       s.y = 0;
       var fixed = Module['fixedClient'];
       if (fixed) {
+        W.stage.style.flex = 'none';
         W.stage.style.width = fixed[0] + 'px';
         W.stage.style.height = (fixed[1] + clientTop) + 'px';
       }
+      // The page is the window: its title is the window's.
+      document.title = canvas.getAttribute('aria-label');
     }
     canvas.width = Math.max(width, 1);
     canvas.height = Math.max(height, 1);
