@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/generator/scene_generator.h"
@@ -29,6 +30,9 @@ struct PreparedScene {
 // The scene of setup; only the latest is kept, so register the cases of one scene together.
 PreparedScene& SharedScene(const SceneSetup& setup);
 
+// A folder of the program's own for the files a run writes, made on first use and removed at exit.
+const std::string& BenchFolder();
+
 // Times one call of op on the state's single iteration (manual time).
 template <typename Op>
 void TimeOnce(benchmark::State& state, Op&& op) {
@@ -46,6 +50,10 @@ void TimeOnce(benchmark::State& state, Op&& op) {
 // reporting the aggregates only.
 void RegisterTimed(const std::string& name, std::function<void(benchmark::State&)> body,
                    int repetitions);
+
+// The start and goal (indices) of the k-th search in a scene of n waypoints: two distinct
+// waypoints, the same for every program and variant.
+std::pair<std::size_t, std::size_t> SearchEndpoints(std::size_t k, std::size_t n);
 
 // Runs the registered benchmarks as a benchmark program's main does.
 int RunBenchmarks(int argc, char** argv);

@@ -2,11 +2,13 @@
 //
 // Benchmarks are named "<case>/<variant>" (for example "click/medium/W1000/O300/fast"), the
 // variant being reference, fast or floor; each case becomes one row with the variants'
-// medians and their ratios. The variant web (the browser benchmark's) goes into a table of its
-// own, beside the case's native (fast) figure. Context entries named "legend.<word>" (set by the benchmark
+// medians and their ratios. Any other variant is a peer's time for the same case (another
+// program's, from a report of its own): it gets a column of its own, after the others, with its
+// ratio to fast. Context entries named "legend.<word>" (set by the benchmark
 // program with benchmark::AddCustomContext) become the page's legend, in name order.
 // Usage: bench_table OUTPUT.md REPORT.json [REPORT.json...]; rows keep the reports' order.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,7 +27,8 @@ namespace {
 
 struct Row {
   std::string name;
-  std::optional<double> reference, fast, floor, web;  // medians in milliseconds
+  std::optional<double> reference, fast, floor;  // medians in milliseconds
+  std::map<std::string, double> peers;
 };
 
 double ToMilliseconds(double value, const std::string& unit) {
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::size_t> rowOf;
   std::map<std::string, std::string> legend;
   std::string date = "unknown date";
+  std::vector<std::string> peers;  // in the order they first appear
   for (int a = 2; a < argc; ++a) {
     nlohmann::json report;
     try {
@@ -119,9 +123,11 @@ int main(int argc, char** argv) {
       if (key.rfind("legend.", 0) == 0 && value.is_string()) legend[key] = value;
     }
     for (const auto& b : report.value("benchmarks", nlohmann::json::array())) {
-      if (b.value("run_type", "") != "aggregate" || b.value("aggregate_name", "") != "median") {
-        continue;
-      }
+      // A case run once has no aggregates: its one run is its median.
+      const bool median =
+          b.value("run_type", "") == "aggregate" && b.value("aggregate_name", "") == "median";
+      const bool single = b.value("run_type", "") == "iteration" && b.value("repetitions", 0) == 1;
+      if (!median && !single) continue;
       std::string name, variant;
       if (!SplitName(b.value("run_name", b.value("name", "")), name, variant)) continue;
       const double ms = ToMilliseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
@@ -134,8 +140,9 @@ int main(int argc, char** argv) {
         row.fast = ms;
       } else if (variant == "floor") {
         row.floor = ms;
-      } else if (variant == "web") {
-        row.web = ms;
+      } else {
+        row.peers[variant] = ms;
+        if (std::find(peers.begin(), peers.end(), variant) == peers.end()) peers.push_back(variant);
       }
     }
   }
@@ -154,25 +161,21 @@ int main(int argc, char** argv) {
       << "repetition's input is set up outside the timed region. The ratio is the reference's "
       << "median over the fast path's, both measured in the same binary in the same run.\n\n";
   for (const auto& [key, text] : legend) out << "- " << text << "\n";
-  out << "\n| case | reference | fast | ratio | floor | fast / floor |\n"
-      << "|---|---:|---:|---:|---:|---:|\n";
+  out << "\n| case | reference | fast | ratio | floor | fast / floor |";
+  for (const std::string& p : peers) out << " " << p << " | " << p << " / fast |";
+  out << "\n|---|---:|---:|---:|---:|---:|";
+  for (std::size_t i = 0; i < peers.size(); ++i) out << "---:|---:|";
+  out << "\n";
   for (const Row& row : rows) {
-    if (!row.reference && !row.fast && !row.floor) continue;
     out << "| " << row.name << " | " << Milliseconds(row.reference) << " | "
         << Milliseconds(row.fast) << " | " << Ratio(row.reference, row.fast) << " | "
-        << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |\n";
-  }
-  bool anyWeb = false;
-  for (const Row& row : rows) anyWeb = anyWeb || row.web.has_value();
-  if (anyWeb) {
-    out << "\n## In the browser\n\nThe web edition beside the native figure of the same case "
-           "(its fast column above); the ratio is the web figure over the native one.\n\n"
-        << "| case | native | web | web / native |\n|---|---:|---:|---:|\n";
-    for (const Row& row : rows) {
-      if (!row.web) continue;
-      out << "| " << row.name << " | " << Milliseconds(row.fast) << " | " << Milliseconds(row.web)
-          << " | " << Ratio(row.web, row.fast) << " |\n";
+        << Milliseconds(row.floor) << " | " << Ratio(row.fast, row.floor) << " |";
+    for (const std::string& p : peers) {
+      std::optional<double> peer;
+      if (const auto it = row.peers.find(p); it != row.peers.end()) peer = it->second;
+      out << " " << Milliseconds(peer) << " | " << Ratio(peer, row.fast) << " |";
     }
+    out << "\n";
   }
 
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);

@@ -52,8 +52,8 @@ class TimingBackend final : public Backend {
     inner_.Pump(sink, idle);
   }
   void Wait(int timeoutMs) override { inner_.Wait(timeoutMs); }
-  void Present(SurfaceId id, const Surface& pixels) override {
-    inner_.Present(id, pixels);
+  void Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) override {
+    inner_.Present(id, pixels, damage);
     if (timing_ && id == first_) {
       seconds.push_back(std::chrono::duration<double>(Clock::now() - pressed_).count());
       timing_ = false;

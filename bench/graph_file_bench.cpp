@@ -18,24 +18,12 @@
 
 namespace {
 
-// A folder of its own for the run, removed at exit.
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return pattern;
-  }();
-  return folder;
-}
-
 std::string FileOf(const SceneSetup& setup, const char* variant) {
   std::string name = setup.Name();
   for (char& c : name) {
     if (c == '/') c = '-';
   }
-  return Folder() + "/" + name + "-" + variant + ".dat";
+  return BenchFolder() + "/" + name + "-" + variant + ".dat";
 }
 
 void WriteReference(benchmark::State& state, const SceneSetup& setup) {

@@ -8,41 +8,16 @@
 #include <thread>
 
 #include "bench_support.h"
-#include "files/graph_file.h"
-#include "files/obstacle_file.h"
+#include "counting_sink.h"
 #include "lab/geometric_optimum.h"
 #include "lab/lab_scene.h"
 #include "lab/study.h"
+#include "scene_records.h"
 
 namespace {
 
-struct Records {
-  std::vector<WaypointRecord> waypoints;
-  std::vector<ObstacleRecord> obstacles;
-};
-
-Records SceneRecords(const SceneSetup& setup) {
-  PreparedScene& p = SharedScene(setup);
-  Records r;
-  const auto graph = GraphFileBytes(*p.master);
-  const auto obstacles = ObstacleFileBytes(p.obstacles);
-  if (!ParseGraphRecords(graph, "path.dat", r.waypoints).Succeeded() ||
-      !ParseObstacleRecords(obstacles, "obs.dat", r.obstacles).Succeeded())
-    std::abort();
-  return r;
-}
-
-class CountingSink final : public StudySink {
- public:
-  bool Write(std::span<const StudyRow> rows) override {
-    count += rows.size();
-    return true;
-  }
-  std::uint64_t count = 0;
-};
-
 void Study(benchmark::State& state, const SceneSetup& setup, int threads) {
-  const Records r = SceneRecords(setup);
+  const SceneRecordSet r = SceneRecords(setup);
   const LabScene scene(r.waypoints, r.obstacles);
   const QuerySet set = QuerySet::AllPairs(scene.Size());
   for (auto _ : state) {
@@ -58,7 +33,7 @@ void Study(benchmark::State& state, const SceneSetup& setup, int threads) {
 }
 
 void Geometric(benchmark::State& state, const SceneSetup& setup, bool reference, std::size_t& next) {
-  const Records r = SceneRecords(setup);
+  const SceneRecordSet r = SceneRecords(setup);
   const LabScene scene(r.waypoints, r.obstacles);
   static std::unique_ptr<GeometricOptimum> shared;
   if (!shared) shared = std::make_unique<GeometricOptimum>(scene.obstacles, 1);

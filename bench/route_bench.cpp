@@ -6,7 +6,6 @@
 // timed too, as the editor's clock around the search covers it.
 
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -16,19 +15,9 @@
 
 namespace {
 
-// The endpoints of the k-th search in a scene of n waypoints.
-std::pair<std::size_t, std::size_t> Endpoints(std::size_t k, std::size_t n) {
-  std::mt19937 random(static_cast<std::uint32_t>(k * 7919 + n));
-  std::uniform_int_distribution<std::size_t> pick(0, n - 1);
-  const std::size_t start = pick(random);
-  std::size_t goal = pick(random);
-  if (goal == start) goal = (goal + 1) % n;
-  return {start, goal};
-}
-
 void Search(benchmark::State& state, const SceneSetup& setup, bool reference, std::size_t& next) {
   PreparedScene& p = SharedScene(setup);
-  const auto [start, goal] = Endpoints(next++, p.master->items.size());
+  const auto [start, goal] = SearchEndpoints(next++, p.master->items.size());
   // A search that ran before, as in the editor, so emptying what it left is part of the work.
   RouteSearch search;
   search.start = p.master->items[goal].get();

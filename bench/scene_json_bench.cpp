@@ -61,17 +61,6 @@ namespace {
 constexpr int kWaypoints = 8000;
 constexpr int kLinksPerWaypoint = 712;  // 5,696,000 links
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return pattern;
-  }();
-  return folder;
-}
-
 // Waypoints at whole pixels of a 1920 x 1080 window, each linked to kLinksPerWaypoint others at
 // their distance, as the editor's links are.
 const StoredGraph& Scene() {
@@ -103,12 +92,12 @@ const StoredGraph& Scene() {
 }
 
 const std::string& JsonPath() {
-  static const std::string path = Folder() + "/scene.json";
+  static const std::string path = BenchFolder() + "/scene.json";
   return path;
 }
 
 const std::string& BinaryPath() {
-  static const std::string path = Folder() + "/path.dat";
+  static const std::string path = BenchFolder() + "/path.dat";
   return path;
 }
 

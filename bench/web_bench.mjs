@@ -4,8 +4,9 @@
 //   editor/click/medium/W1000/O300    a left click in the scene the native editor benchmark
 //                                     clicks in, from the input event to the frame on the canvas
 // Writes a report shaped as Google Benchmark's (medians as aggregates), which bench_table reads
-// as the "web" variant of each case.
+// as the "web" variant of each case: a column of its own beside the native figures.
 // Usage: node bench/web_bench.mjs SITE SCENE_FOLDER REPORT.json [--benchmark_filter=REGEX ...]
+//        node bench/web_bench.mjs --matching [--benchmark_filter=REGEX ...]
 // SCENE_FOLDER holds what web_bench_scene wrote. Other arguments are ignored.
 
 import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
@@ -119,18 +120,29 @@ async function measureClicks(browser, sceneFolder) {
   return times;
 }
 
+const kCases = ['web/load/web', 'editor/click/medium/W1000/O300/web'];
+
+function filterOf(args) {
+  const given = args.find((a) => a.startsWith('--benchmark_filter='));
+  return new RegExp(given ? given.slice('--benchmark_filter='.length) : '.');
+}
+
 async function main() {
-  const [site, sceneFolder, report, ...rest] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  // --matching [arguments]: prints the cases the arguments' filter takes, and nothing else.
+  if (args[0] === '--matching') {
+    const filter = filterOf(args);
+    for (const name of kCases) if (filter.test(name)) console.log(name);
+    return;
+  }
+  const [site, sceneFolder, report, ...rest] = args;
   if (!site || !sceneFolder || !report) {
     console.error('usage: node bench/web_bench.mjs SITE SCENE_FOLDER REPORT.json [--benchmark_filter=REGEX]');
     process.exit(2);
   }
-  const filterArgument = rest.find((a) => a.startsWith('--benchmark_filter='));
-  const filter = new RegExp(filterArgument ? filterArgument.slice('--benchmark_filter='.length) : '.');
-  const cases = [
-    {name: 'web/load/web', run: measureLoads},
-    {name: 'editor/click/medium/W1000/O300/web', run: (b) => measureClicks(b, sceneFolder)},
-  ].filter((c) => filter.test(c.name));
+  const filter = filterOf(rest);
+  const runs = [measureLoads, (b) => measureClicks(b, sceneFolder)];
+  const cases = kCases.map((name, i) => ({name, run: runs[i]})).filter((c) => filter.test(c.name));
   if (!cases.length) return;  // filtered out: no report
 
   const bytes = ['quorvane.wasm', 'quorvane.js'].map((f) => statSync(path.join(site, f)).size);
@@ -156,7 +168,7 @@ async function main() {
         'the browser: the same scene, built by the same clicks (checked by its saved files), and ' +
         `the same ${kClicks} clicks in a ${kClient[0]} x ${kClient[1]} client area, ` +
         'each timed from the mouse event\'s time stamp to the end of the frame\'s copy to the ' +
-        'canvas; the native column is the headless figure of the table above.',
+        'canvas; the fast column beside it is the native figure, on the headless back end.',
   };
   writeFileSync(report, JSON.stringify({context, benchmarks}, null, 2));
 }

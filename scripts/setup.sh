@@ -8,12 +8,13 @@ packages=(
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   googletest libgtest-dev
-  libpng-dev
+  libpng-dev libgif-dev
   libcli11-dev nlohmann-json3-dev rapidjson-dev
   xvfb xdotool imagemagick
   clang libclang-rt-14-dev
   libbenchmark-dev
   libsqlite3-dev libplplot-dev plplot-driver-cairo libcgal-dev nettle-dev parallel
+  nodejs
   emscripten node-acorn chromium
   "$@"
 )

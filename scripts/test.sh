@@ -32,7 +32,7 @@ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_C
 cmake --build "$top/build-fuzz" --parallel "$jobs" --target quorvane_fuzzers
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in obstacle_file graph_file scene_json; do
+for target in obstacle_file graph_file scene_json grid_files; do
   mkdir "$scratch/$target"
   cp "$top/fuzz/corpus/$target/"* "$scratch/$target/"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \

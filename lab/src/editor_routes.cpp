@@ -45,7 +45,8 @@ void EditorRouteRunner::Flag(EditorRoute& route) {
   }
 }
 
-EditorRoutes EditorRouteRunner::Run(std::size_t start, std::size_t goal) {
+EditorRoutes EditorRouteRunner::Run(std::size_t start, std::size_t goal,
+                                     RouteSearchListener* listener) {
   using Clock = std::chrono::steady_clock;
   EditorRoutes r;
   search_.start = graph_.items[start].get();
@@ -53,11 +54,14 @@ EditorRoutes EditorRouteRunner::Run(std::size_t start, std::size_t goal) {
   std::vector<const Waypoint*> scratch;
 
   const auto t0 = Clock::now();
-  const bool found = search_.FindRoute();
+  const bool found = listener ? search_.FindRoute(*listener) : search_.FindRoute();
   const auto t1 = Clock::now();
   ReadRoute(search_.routeList, found, r.greedy, scratch);
   const auto t2 = Clock::now();
-  search_.ShortenRoute();
+  if (listener)
+    search_.ShortenRoute(*listener);
+  else
+    search_.ShortenRoute();
   const auto t3 = Clock::now();
   ReadRoute(search_.routeList, found, r.shortened, scratch);
   r.microseconds = std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count();

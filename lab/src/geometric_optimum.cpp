@@ -30,8 +30,9 @@ GeometricOptimum::GeometricOptimum(const ObstacleSet& obstacles, int threads)
   const auto work = [&](std::size_t first, std::size_t step) {
     for (std::size_t i = first; i < n; i += step) {
       const PlanePoint p = geometry_.Corner(i);
+      std::uint32_t blocker = 0xFFFFFFFFu;
       for (std::size_t j = i + 1; j < n; ++j) {
-        if (geometry_.Sees(p, i, geometry_.Corner(j), j))
+        if (geometry_.Sees(p, i, geometry_.Corner(j), j, &blocker))
           later[i].push_back(static_cast<std::uint32_t>(j));
       }
     }
@@ -74,9 +75,10 @@ Sighting GeometricOptimum::Sight(const Vec3& position) const {
   s.point = {position.x, position.z};
   s.fit = FitOf(geometry_, position.x, position.y, position.z);
   if (s.fit != PlaneFit::fits) return s;
+  std::uint32_t blocker = 0xFFFFFFFFu;
   for (std::size_t i = 0; i < geometry_.CornerCount(); ++i) {
     const PlanePoint c = geometry_.Corner(i);
-    if (geometry_.Sees(s.point, std::nullopt, c, i)) {
+    if (geometry_.Sees(s.point, std::nullopt, c, i, &blocker)) {
       s.corners.push_back(static_cast<std::uint32_t>(i));
       s.distances.push_back(PlaneDistance(s.point, c));
     }
@@ -84,7 +86,8 @@ Sighting GeometricOptimum::Sight(const Vec3& position) const {
   return s;
 }
 
-CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
+template <typename Settle>
+CornerDistances GeometricOptimum::Search(const Sighting& start, Settle&& settle) const {
   const std::size_t n = geometry_.CornerCount();
   CornerDistances d;
   d.distance.assign(n, kInfinity);
@@ -99,6 +102,7 @@ CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
     const auto [du, u] = heap.top();
     heap.pop();
     if (du != d.distance[u]) continue;
+    if (!settle(u, du)) break;
     for (std::size_t e = first_[u]; e < first_[u + 1]; ++e) {
       const std::uint32_t v = targets_[e];
       const double dv = du + lengths_[e];
@@ -110,6 +114,29 @@ CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
     }
   }
   return d;
+}
+
+CornerDistances GeometricOptimum::FromStart(const Sighting& start) const {
+  return Search(start, [](std::uint32_t, double) { return true; });
+}
+
+GeometricPath GeometricOptimum::PathTo(const Sighting& start, const Sighting& goal) const {
+  if (start.fit != PlaneFit::fits || goal.fit != PlaneFit::fits || start.point == goal.point)
+    return Path(start, CornerDistances{}, goal);
+  // The goal's distance from each corner it sees.
+  std::vector<double> toGoal(geometry_.CornerCount(), kInfinity);
+  for (std::size_t k = 0; k < goal.corners.size(); ++k) toGoal[goal.corners[k]] = goal.distances[k];
+  double best = geometry_.Sees(start.point, std::nullopt, goal.point, std::nullopt)
+                    ? PlaneDistance(start.point, goal.point)
+                    : kInfinity;
+  const CornerDistances d = Search(start, [&](std::uint32_t u, double du) {
+    // Every corner not yet settled is at least du away: beyond best, its way to the goal is
+    // longer, so Path would never choose it, nor tie with it. Its distance may stay unsettled.
+    if (du > best) return false;
+    if (toGoal[u] != kInfinity) best = std::min(best, du + toGoal[u]);
+    return true;
+  });
+  return Path(start, d, goal);
 }
 
 GeometricPath GeometricOptimum::Path(const Sighting& start, const CornerDistances& fromStart,
@@ -184,7 +211,7 @@ GeometricPath PlainGeometricOptimum(const ObstacleGeometry& geometry, const Vec3
     if (u == g) break;
     for (std::uint32_t v = 0; v < n + 2; ++v) {
       if (done[v] || v == s) continue;
-      if (!geometry.Sees(points[u], corner(u), points[v], corner(v))) continue;
+      if (!geometry.PlainSees(points[u], corner(u), points[v], corner(v))) continue;
       const double dv = du + PlaneDistance(points[u], points[v]);
       if (dv < distance[v]) {
         distance[v] = dv;

@@ -70,14 +70,18 @@ GraphPath LinkDistances::PathTo(std::size_t goal) const {
   return path;
 }
 
-GraphPath PlainGraphOptimum(const WaypointGraph& graph, std::size_t start, std::size_t goal) {
+namespace {
+
+// Dijkstra from start until goal is settled, in the plain way; edges(u, relax) hands every link of
+// u to relax(v, length).
+template <typename Edges>
+GraphPath SearchLinks(std::size_t n, std::size_t start, std::size_t goal, Edges&& edges) {
   GraphPath path;
   if (start == goal) {
     path.found = true;
     path.steps = {start, start};
     return path;
   }
-  const std::size_t n = graph.items.size();
   std::vector<double> distance(n, kInfinity);
   std::vector<std::uint32_t> previous(n, kNone);
   std::vector<bool> done(n, false);
@@ -90,16 +94,14 @@ GraphPath PlainGraphOptimum(const WaypointGraph& graph, std::size_t start, std::
     if (done[u]) continue;
     done[u] = true;
     if (u == goal) break;
-    const Waypoint& w = *graph.items[u];
-    for (const auto& link : w.links.items) {
-      const std::size_t v = IndexOf(*link->target);
-      const double dv = distance[u] + Distance(w.position, link->target->position);
+    edges(u, [&](std::size_t v, double length) {
+      const double dv = distance[u] + length;
       if (dv < distance[v]) {
         distance[v] = dv;
         previous[v] = u;
         heap.push({dv, static_cast<std::uint32_t>(v)});
       }
-    }
+    });
   }
   if (!done[goal]) return path;
   path.found = true;
@@ -108,4 +110,32 @@ GraphPath PlainGraphOptimum(const WaypointGraph& graph, std::size_t start, std::
   path.steps.push_back(start);
   std::reverse(path.steps.begin(), path.steps.end());
   return path;
+}
+
+// Every link of the live waypoint, measured as a route is.
+template <typename Relax>
+void LiveLinks(const Waypoint& w, Relax&& relax) {
+  for (const auto& link : w.links.items)
+    relax(IndexOf(*link->target), Distance(w.position, link->target->position));
+}
+
+}  // namespace
+
+GraphPath PlainGraphOptimum(const WaypointGraph& graph, std::size_t start, std::size_t goal) {
+  return SearchLinks(graph.items.size(), start, goal, [&](std::uint32_t u, auto&& relax) {
+    LiveLinks(*graph.items[u], relax);
+  });
+}
+
+GraphPath PatchedGraphOptimum(const WaypointGraph& graph, const LinkTable& table,
+                              const std::vector<std::uint8_t>& changed, std::size_t start,
+                              std::size_t goal) {
+  return SearchLinks(graph.items.size(), start, goal, [&](std::uint32_t u, auto&& relax) {
+    if (u < table.Size() && !changed[u]) {
+      for (std::size_t e = table.first_[u]; e < table.first_[u + 1]; ++e)
+        relax(table.targets_[e], table.lengths_[e]);
+    } else {
+      LiveLinks(*graph.items[u], relax);
+    }
+  });
 }

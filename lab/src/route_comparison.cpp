@@ -5,13 +5,15 @@
 
 namespace {
 
-struct Length {
-  bool found;
-  double value;
-  const char* name;
-};
+std::string Steps(const std::vector<std::size_t>& steps) {
+  std::ostringstream s;
+  for (std::size_t i = 0; i < steps.size(); ++i) s << (i ? ", " : "") << steps[i];
+  return s.str();
+}
 
-Ratio Quotient(const Length& top, const Length& bottom) {
+}  // namespace
+
+Ratio Quotient(const RatioTerm& top, const RatioTerm& bottom) {
   Ratio r;
   if (!top.found || !bottom.found) {
     r.missing = std::string("no ") + (!top.found ? top.name : bottom.name);
@@ -25,14 +27,6 @@ Ratio Quotient(const Length& top, const Length& bottom) {
   }
   return r;
 }
-
-std::string Steps(const std::vector<std::size_t>& steps) {
-  std::ostringstream s;
-  for (std::size_t i = 0; i < steps.size(); ++i) s << (i ? ", " : "") << steps[i];
-  return s.str();
-}
-
-}  // namespace
 
 const char* RatioName(RatioKind kind) {
   switch (kind) {
@@ -49,10 +43,11 @@ const char* RatioName(RatioKind kind) {
 }
 
 void ComputeRatios(RouteComparison& c) {
-  const Length greedy{c.editor.greedy.found, c.editor.greedy.length, "greedy route"};
-  const Length shortened{c.editor.shortened.found, c.editor.shortened.length, "shortened route"};
-  const Length graph{c.graph.found, c.graph.length, "graph optimum"};
-  const Length geometric{c.geometric.found, c.geometric.length, "geometric optimum"};
+  const RatioTerm greedy{c.editor.greedy.found, c.editor.greedy.length, "greedy route"};
+  const RatioTerm shortened{c.editor.shortened.found, c.editor.shortened.length,
+                            "shortened route"};
+  const RatioTerm graph{c.graph.found, c.graph.length, "graph optimum"};
+  const RatioTerm geometric{c.geometric.found, c.geometric.length, "geometric optimum"};
   c.ratios[0] = Quotient(greedy, graph);
   c.ratios[1] = Quotient(shortened, graph);
   c.ratios[2] = Quotient(graph, geometric);

@@ -55,3 +55,12 @@ RouteComparison QueryWorker::Compare(std::size_t start, std::size_t goal) {
   ComputeRatios(c);
   return c;
 }
+
+RouteComparison CompareQuery(const LabScene& scene, std::size_t start, std::size_t goal) {
+  RouteLab lab(scene, 1);
+  std::vector<bool> needed(scene.Size(), false);
+  needed[start] = needed[goal] = true;
+  lab.PrepareSightings(needed, 1);
+  QueryWorker worker(lab);
+  return worker.Compare(start, goal);
+}

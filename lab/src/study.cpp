@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "chunk_runner.h"
 #include "lab/route_lab.h"
 
 QuerySet QuerySet::AllPairs(std::size_t waypoints) {
@@ -110,19 +111,13 @@ StudyRow MakeStudyRow(std::uint64_t query, const LabScene& scene, const RouteCom
 std::uint64_t ShardQueries(const QuerySet& set, const Shard& shard) {
   const std::vector<std::uint64_t> bounds = ChunkBounds(set);
   std::uint64_t total = 0;
-  for (std::size_t c = shard.index - 1; c + 1 < bounds.size(); c += shard.count)
-    total += bounds[c + 1] - bounds[c];
+  for (std::size_t c : ShardChunks(bounds, shard)) total += bounds[c + 1] - bounds[c];
   return total;
 }
 
 bool RunStudy(const LabScene& scene, const QuerySet& set, const StudyRun& run, StudySink& sink) {
   const std::vector<std::uint64_t> bounds = ChunkBounds(set);
-  std::vector<std::size_t> chunks;  // of this shard
-  std::uint64_t total = 0;
-  for (std::size_t c = run.shard.index - 1; c + 1 < bounds.size(); c += run.shard.count) {
-    chunks.push_back(c);
-    total += bounds[c + 1] - bounds[c];
-  }
+  const std::vector<std::size_t> chunks = ShardChunks(bounds, run.shard);
   const int threads = std::clamp(run.threads, 1, 256);
 
   // Only the waypoints the shard's queries name need their sightings.
@@ -136,6 +131,32 @@ bool RunStudy(const LabScene& scene, const QuerySet& set, const StudyRun& run, S
   }
   lab.PrepareSightings(needed, threads);
 
+  return RunChunks(bounds, chunks, threads, run.progress, [&]() -> ChunkRows {
+    auto worker = std::make_shared<QueryWorker>(lab);
+    return [&set, &scene, worker](std::uint64_t begin, std::uint64_t end) {
+      std::vector<StudyRow> rows;
+      rows.reserve(end - begin);
+      for (std::uint64_t q = begin; q < end; ++q) {
+        const QueryPair p = set.At(q);
+        rows.push_back(MakeStudyRow(q, scene, worker->Compare(p.start, p.goal)));
+      }
+      return rows;
+    };
+  }, sink);
+}
+
+std::vector<std::size_t> ShardChunks(const std::vector<std::uint64_t>& bounds, const Shard& shard) {
+  std::vector<std::size_t> chunks;
+  for (std::size_t c = shard.index - 1; c + 1 < bounds.size(); c += shard.count) chunks.push_back(c);
+  return chunks;
+}
+
+bool RunChunks(const std::vector<std::uint64_t>& bounds, const std::vector<std::size_t>& chunks,
+               int threads, const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+               const std::function<ChunkRows()>& makeWorker, StudySink& sink) {
+  std::uint64_t total = 0;
+  for (std::size_t c : chunks) total += bounds[c + 1] - bounds[c];
+  threads = std::clamp(threads, 1, 256);
   // Workers take chunks in order; the calling thread writes them in order. At most `window`
   // chunks are done or in work and not yet written, which bounds the memory.
   const std::size_t window = static_cast<std::size_t>(threads) * 2;
@@ -147,8 +168,7 @@ bool RunStudy(const LabScene& scene, const QuerySet& set, const StudyRun& run, S
   std::vector<std::vector<StudyRow>> done(window);
   std::vector<bool> ready(window, false);
 
-  const auto work = [&] {
-    QueryWorker worker(lab);
+  const auto work = [&](ChunkRows rowsOf) {
     for (;;) {
       std::size_t k;
       {
@@ -159,12 +179,7 @@ bool RunStudy(const LabScene& scene, const QuerySet& set, const StudyRun& run, S
         k = nextChunk++;
       }
       const std::size_t c = chunks[k];
-      std::vector<StudyRow> rows;
-      rows.reserve(bounds[c + 1] - bounds[c]);
-      for (std::uint64_t q = bounds[c]; q < bounds[c + 1]; ++q) {
-        const QueryPair p = set.At(q);
-        rows.push_back(MakeStudyRow(q, scene, worker.Compare(p.start, p.goal)));
-      }
+      std::vector<StudyRow> rows = rowsOf(bounds[c], bounds[c + 1]);
       {
         std::lock_guard lock(mutex);
         done[k % window] = std::move(rows);
@@ -175,7 +190,7 @@ bool RunStudy(const LabScene& scene, const QuerySet& set, const StudyRun& run, S
   };
 
   std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (int t = 0; t < threads; ++t) pool.emplace_back([&] { work(makeWorker()); });
   bool ok = true;
   std::uint64_t queriesDone = 0;
   for (std::size_t k = 0; k < chunks.size(); ++k) {
@@ -198,7 +213,7 @@ bool RunStudy(const LabScene& scene, const QuerySet& set, const StudyRun& run, S
     changed.notify_all();
     if (!ok) break;
     queriesDone += rows.size();
-    if (run.progress) run.progress(queriesDone, total);
+    if (progress) progress(queriesDone, total);
   }
   for (std::thread& t : pool) t.join();
   return ok;

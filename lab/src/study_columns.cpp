@@ -58,6 +58,25 @@ const std::array kColumns = {
     StudyColumn{"backups", "INTEGER",
                 [](const StudyRow& r) { return Int(static_cast<std::int64_t>(r.backups)); }},
     StudyColumn{"time_us", "REAL", [](const StudyRow& r) { return Real(r.timeUs); }},
+    StudyColumn{"bucket", "INTEGER",
+                [](const StudyRow& r) { return r.scenario ? Int(r.scenario->bucket) : ColumnValue{}; }},
+    StudyColumn{"published_length", "REAL",
+                [](const StudyRow& r) {
+                  return r.scenario ? Real(r.scenario->published) : ColumnValue{};
+                }},
+    StudyColumn{"published_margin", "REAL",
+                [](const StudyRow& r) { return r.scenario ? Real(r.scenario->margin) : ColumnValue{}; }},
+    StudyColumn{"above_published", "INTEGER",
+                [](const StudyRow& r) {
+                  return r.scenario && r.scenario->abovePublished
+                             ? Int(*r.scenario->abovePublished)
+                             : ColumnValue{};
+                }},
+    StudyColumn{"below_straight", "INTEGER",
+                [](const StudyRow& r) {
+                  return r.scenario && r.scenario->belowStraight ? Int(*r.scenario->belowStraight)
+                                                                 : ColumnValue{};
+                }},
 };
 
 #undef ROUTE_COLUMNS

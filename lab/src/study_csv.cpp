@@ -7,6 +7,7 @@
 
 #include "lab/output_file.h"
 #include "lab/study_columns.h"
+#include "csv_fields.h"
 
 struct StudyCsv::State {
   std::unique_ptr<OutputFile> file;
@@ -32,7 +33,7 @@ std::unique_ptr<StudyCsv> StudyCsv::Create(const std::string& path, std::string&
   auto csv = std::unique_ptr<StudyCsv>(new StudyCsv(std::move(state)));
   std::string header;
   for (const StudyColumn& c : StudyColumns()) header += (header.empty() ? "" : ",") + std::string(c.name);
-  header += "\r\n";
+  header += kCsvLineEnd;
   if (std::fwrite(header.data(), 1, header.size(), csv->state_->out) != header.size()) {
     error = "could not write " + path + ": " + std::strerror(errno);
     return nullptr;
@@ -48,24 +49,21 @@ bool StudyCsv::Write(std::span<const StudyRow> rows) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i) line += ',';
       const ColumnValue v = columns[i].value(row);
-      char number[64];
       switch (v.kind) {
         case ColumnValue::Kind::null:
           break;
         case ColumnValue::Kind::integer:
-          line.append(number, std::to_chars(number, number + sizeof number, v.integer).ptr);
+          AppendCsvNumber(line, v.integer);
           break;
         case ColumnValue::Kind::real:
-          line.append(number, std::to_chars(number, number + sizeof number, v.real).ptr);
+          AppendCsvNumber(line, v.real);
           break;
         case ColumnValue::Kind::text:
-          line += '"';
-          for (char c : v.text) line += c == '"' ? std::string("\"\"") : std::string(1, c);
-          line += '"';
+          AppendCsvText(line, v.text);
           break;
       }
     }
-    line += "\r\n";
+    line += kCsvLineEnd;
     if (std::fwrite(line.data(), 1, line.size(), state_->out) != line.size()) {
       error_ = "could not write " + state_->file->Path() + ": " + std::strerror(errno);
       return false;

@@ -411,3 +411,79 @@ bool ReadColumnPairs(const std::string& path, const char* x, const char* y,
     each(sqlite3_column_double(s.get(), 0), sqlite3_column_double(s.get(), 1));
   return true;
 }
+
+bool ReadStudyQueries(const std::string& path, const std::function<bool(const StudyQuery&)>& each,
+                      std::string& error) {
+  StudyInfo info;
+  Database db = OpenStudy(path, info, error);
+  if (!db) return false;
+  Statement s =
+      Prepare(db.get(), "SELECT query, start, goal, taken FROM queries ORDER BY query", path, error);
+  if (!s) return false;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    const StudyQuery q{static_cast<std::uint64_t>(sqlite3_column_int64(s.get(), 0)),
+                       static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 1)),
+                       static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 2)),
+                       static_cast<std::uint64_t>(sqlite3_column_int64(s.get(), 3))};
+    if (!each(q)) return true;
+  }
+  if (rc != SQLITE_DONE) {
+    error = Message(db.get(), path);
+    return false;
+  }
+  return true;
+}
+
+std::optional<ScenarioSummary> SummarizeScenarios(const std::string& path, std::string& error) {
+  StudyInfo info;
+  Database db = OpenStudy(path, info, error);
+  if (!db) return std::nullopt;
+  std::string columns = "COUNT(*)";
+  for (const char* route : {"greedy", "shortened", "graph", "geometric"})
+    columns += std::string(", TOTAL(") + route + "_found)";
+  for (const char* route : {"greedy", "shortened", "graph", "geometric"}) {
+    const std::string when = std::string("CASE WHEN ") + route +
+                             "_found = 1 AND published_length > 0 THEN " + route +
+                             "_length / published_length END";
+    columns += ", AVG(" + when + "), COUNT(" + when + ")";
+  }
+  columns +=
+      ", TOTAL(above_published = 2), TOTAL(above_published = 1), TOTAL(below_straight = 2), "
+      "TOTAL(below_straight = 1)";
+  const auto read = [](sqlite3_stmt* s, int first, ScenarioGroup& g) {
+    g.queries = static_cast<std::uint64_t>(sqlite3_column_int64(s, first));
+    for (int i = 0; i < 4; ++i)
+      g.found[i] = static_cast<std::uint64_t>(sqlite3_column_double(s, first + 1 + i));
+    for (int i = 0; i < 4; ++i) {
+      const int at = first + 5 + 2 * i;
+      if (sqlite3_column_type(s, at) != SQLITE_NULL) g.meanRatio[i] = sqlite3_column_double(s, at);
+      g.ratioCount[i] = static_cast<std::uint64_t>(sqlite3_column_int64(s, at + 1));
+    }
+    g.abovePublished = static_cast<std::uint64_t>(sqlite3_column_double(s, first + 13));
+    g.aboveWithinRounding = static_cast<std::uint64_t>(sqlite3_column_double(s, first + 14));
+    g.belowStraight = static_cast<std::uint64_t>(sqlite3_column_double(s, first + 15));
+    g.belowWithinRounding = static_cast<std::uint64_t>(sqlite3_column_double(s, first + 16));
+  };
+  ScenarioSummary summary;
+  summary.all.bucket = -1;
+  {
+    Statement all = Prepare(db.get(), "SELECT " + columns + " FROM queries WHERE bucket IS NOT NULL",
+                            path, error);
+    if (!all || sqlite3_step(all.get()) != SQLITE_ROW) return std::nullopt;
+    read(all.get(), 0, summary.all);
+  }
+  Statement byBucket = Prepare(db.get(),
+                               "SELECT bucket, " + columns +
+                                   " FROM queries WHERE bucket IS NOT NULL GROUP BY bucket ORDER "
+                                   "BY bucket",
+                               path, error);
+  if (!byBucket) return std::nullopt;
+  while (sqlite3_step(byBucket.get()) == SQLITE_ROW) {
+    ScenarioGroup g;
+    g.bucket = sqlite3_column_int64(byBucket.get(), 0);
+    read(byBucket.get(), 1, g);
+    summary.buckets.push_back(g);
+  }
+  return summary;
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "route/route_search.h"
+#include "search_report.h"
 
 namespace {
 
@@ -11,7 +12,10 @@ namespace {
 // position; longer ones through an index of the whole route.
 constexpr std::size_t kScannedRouteLength = 32;
 
-void ShortenByScanning(std::vector<std::unique_ptr<RouteStep>>& steps) {
+// The steps before i + 1 have dropped `dropped` steps, so position i was i + dropped.
+template <typename Report>
+void ShortenByScanning(std::vector<std::unique_ptr<RouteStep>>& steps, Report& report) {
+  std::size_t dropped = 0;
   for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
     const Waypoint* w = steps[i]->waypoint;
     std::size_t k = 0;
@@ -21,6 +25,8 @@ void ShortenByScanning(std::vector<std::unique_ptr<RouteStep>>& steps) {
       }
     }
     if (k == 0) continue;
+    report.Shortcut(i + dropped, k + dropped);
+    dropped += k - i - 1;
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i + 1),
                 steps.begin() + static_cast<std::ptrdiff_t>(k));
   }
@@ -33,12 +39,13 @@ void ShortenByScanning(std::vector<std::unique_ptr<RouteStep>>& steps) {
 // i + 1 are reached they are untouched, so they are always a tail of the route as it was: the
 // farthest position that links back to a waypoint is found once for the whole route, and the
 // pass keeps or drops each step once.
-void RouteSearch::ShortenRoute() {
+template <typename Report>
+void RouteSearch::Shorten(Report& report) {
   auto& steps = routeList.items;
   const std::size_t n = steps.size();
   if (n < 3) return;
   if (n <= kScannedRouteLength) {
-    ShortenByScanning(steps);
+    ShortenByScanning(steps, report);
     return;
   }
 
@@ -58,9 +65,11 @@ void RouteSearch::ShortenRoute() {
   kept.push_back(std::move(steps[0]));
   std::size_t next = 1;
   while (next < n) {
-    // kept.back() stands at position i; steps[next] at i + 1, steps[next + 1] at i + 2.
+    // kept.back() stands at position i (next - 1 of the route as it was); steps[next] at
+    // i + 1, steps[next + 1] at i + 2.
     const auto found = lastLinking.find(kept.back()->waypoint);
     if (found != lastLinking.end() && found->second >= next + 1) {
+      report.Shortcut(next - 1, found->second);
       for (std::size_t p = next; p < found->second; ++p) steps[p].reset();
       next = found->second;
     }
@@ -68,4 +77,14 @@ void RouteSearch::ShortenRoute() {
     ++next;
   }
   steps = std::move(kept);
+}
+
+void RouteSearch::ShortenRoute() {
+  route_report::Silent silent;
+  Shorten(silent);
+}
+
+void RouteSearch::ShortenRoute(RouteSearchListener& listener) {
+  route_report::Reporting reporting{listener};
+  Shorten(reporting);
 }

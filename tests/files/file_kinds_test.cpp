@@ -234,10 +234,13 @@ TEST_F(FileKinds, ASaveKilledAtAnyInstantLeavesTheOldPairOrTheNewOne) {
   RecordProperty("rename_window_us", std::to_string(windowUs));
 
   int oldPairs = 0, newPairs = 0, mixed = 0;
+  // Instants from the child's start to twice the time a save took: a loaded machine may make the
+  // killed saves slower than the measured one. Should none of them have finished even so, the
+  // sweep goes on at later instants until one has.
   constexpr int kInstants = 24;
-  for (int k = 0; k < kInstants; ++k) {
+  for (int k = 0; k < kInstants || (newPairs == 0 && k < kInstants + 6); ++k) {
     putOld();
-    const auto delay = took * k / (kInstants - 4);  // the last few after the save's end
+    const auto delay = k < kInstants ? took * 2 * k / (kInstants - 1) : took * (4 << (k - kInstants));
     const pid_t child = ::fork();
     if (child == 0) {
       const FileResult result = SaveSceneFiles(graph, obstacles, graphPath, obstaclePath);

@@ -3,6 +3,8 @@
 
 #include "lab/geometric_optimum.h"
 
+#include "lab/map_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <queue>
 #include <random>
+#include <string>
 #include <vector>
 
 void PrintTo(const PlanePoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.z << ")"; }
@@ -294,6 +297,96 @@ TEST(GeometricOptimum, AgreesWithASlowFormOnRandomScenes) {
   }
   EXPECT_GT(compared, 600);
   EXPECT_GT(unreachable, 0);
+}
+
+// The grid's answer, with and without the hint of the last blocker, against examining every
+// obstacle, and the path to one goal alone against the path of the whole search: on grid maps'
+// borders (long collinear runs, touching corners) and on random
+// segments of every length, between corners, ends, points on and off the obstacles and points
+// far outside them.
+TEST(GeometricOptimum, SightThroughTheGridAgreesWithExaminingEveryObstacle) {
+  std::mt19937 random(20261223);
+  std::size_t compared = 0, seen = 0, paths = 0;
+  for (int scene = 0; scene < 30; ++scene) {
+    ObstacleSet set;
+    std::vector<PlanePoint> places;
+    if (scene % 2 == 0) {
+      const int side = 4 + static_cast<int>(random() % 12);
+      std::vector<std::string> rows(side, std::string(side, '.'));
+      for (std::string& r : rows)
+        for (char& c : r)
+          if (random() % 4 == 0) c = '@';
+      GridMap map;
+      map.width = map.height = side;
+      for (const std::string& r : rows)
+        for (char c : r) map.passable.push_back(c == '.');
+      for (const MapSegment& m : BorderSegments(map, 8)) {
+        set.PlaceSegmentPoint(static_cast<float>(m.from.x), static_cast<float>(m.from.y));
+        set.PlaceSegmentPoint(static_cast<float>(m.to.x), static_cast<float>(m.to.y));
+      }
+      for (int i = 0; i < 40; ++i)
+        places.push_back({static_cast<double>(random() % (side * 8 + 1)),
+                          static_cast<double>(random() % (side * 8 + 1))});
+    } else {
+      std::uniform_int_distribution<int> coordinate(0, 200);
+      std::vector<std::pair<int, int>> pool;
+      for (int i = 0; i < 30; ++i) pool.emplace_back(coordinate(random), coordinate(random));
+      const int count = 5 + static_cast<int>(random() % 60);
+      for (int i = 0; i < count; ++i) {
+        const auto a = pool[random() % pool.size()];
+        auto b = pool[random() % pool.size()];
+        if (random() % 3 == 0) b = {a.first + static_cast<int>(random() % 7) - 3, a.second};
+        set.PlaceSegmentPoint(static_cast<float>(a.first), static_cast<float>(a.second));
+        set.PlaceSegmentPoint(static_cast<float>(b.first), static_cast<float>(b.second));
+      }
+      for (const auto& [x, z] : pool) places.push_back({static_cast<double>(x), static_cast<double>(z)});
+      for (int i = 0; i < 20; ++i)
+        places.push_back({coordinate(random) / 2.0 - 20.0, coordinate(random) / 2.0 + 0.25});
+      places.push_back({-1e9, 50.0});
+      places.push_back({3e9, -2e9});
+    }
+    // The path to one goal alone, from a search that stops early, is the path of the whole.
+    const GeometricOptimum optimum(set);
+    for (std::size_t i = 0; i + 1 < places.size(); i += 2) {
+      const Sighting from = optimum.Sight({static_cast<float>(places[i].x), 0.0f,
+                                           static_cast<float>(places[i].z)});
+      const Sighting to = optimum.Sight({static_cast<float>(places[i + 1].x), 0.0f,
+                                         static_cast<float>(places[i + 1].z)});
+      const GeometricPath whole = optimum.Path(from, optimum.FromStart(from), to);
+      const GeometricPath alone = optimum.PathTo(from, to);
+      ASSERT_EQ(alone.found, whole.found) << "scene " << scene << " pair " << i;
+      ASSERT_EQ(alone.length, whole.length) << "scene " << scene << " pair " << i;
+      ASSERT_EQ(alone.points, whole.points) << "scene " << scene << " pair " << i;
+      ASSERT_EQ(alone.reason, whole.reason) << "scene " << scene << " pair " << i;
+      paths += whole.found;
+    }
+    const ObstacleGeometry geometry(set);
+    struct Place {
+      PlanePoint point;
+      std::optional<std::size_t> corner;
+    };
+    std::vector<Place> all;
+    for (const PlanePoint& p : places)
+      if (!geometry.OnObstacle(p)) all.push_back({p, std::nullopt});
+    for (std::size_t c = 0; c < geometry.CornerCount(); ++c) all.push_back({geometry.Corner(c), c});
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      std::uint32_t blocker = 0xFFFFFFFFu;
+      for (std::size_t j = 0; j < all.size(); ++j) {
+        const bool plain = geometry.PlainSees(all[i].point, all[i].corner, all[j].point, all[j].corner);
+        ASSERT_EQ(geometry.Sees(all[i].point, all[i].corner, all[j].point, all[j].corner), plain)
+            << "scene " << scene << " from " << i << " to " << j;
+        ASSERT_EQ(geometry.Sees(all[i].point, all[i].corner, all[j].point, all[j].corner, &blocker),
+                  plain)
+            << "scene " << scene << " from " << i << " to " << j << " with a hint";
+        ++compared;
+        seen += plain;
+      }
+    }
+  }
+  EXPECT_GT(compared, 20000u);
+  EXPECT_GT(paths, 100u);
+  EXPECT_GT(seen, compared / 20);
+  EXPECT_LT(seen, compared - compared / 20);
 }
 
 }  // namespace

@@ -453,11 +453,6 @@ TEST_F(HeadlessRun, ResizeRepaintsAndPixelsCanBeWrittenToAPng) {
   EXPECT_EQ(backend.FramePixels(0).height, 200 + kMenuBarHeight);
   EXPECT_EQ(backend.PresentCount(0), 2);
 
-  std::string path = (std::filesystem::temp_directory_path() / "headless_frame_test.png").string();
-  std::string error;
-  ASSERT_TRUE(backend.WriteFramePng(0, path, &error)) << error;
-  EXPECT_GT(std::filesystem::file_size(path), 0u);
-  std::filesystem::remove(path);
 }
 
 TEST_F(HeadlessRun, SeveralRunsInOneProcessStartClean) {

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,82 +11,62 @@
 
 namespace {
 
-std::filesystem::path TempPath(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("drawing-test-" + std::to_string(::getpid()) + "-" + name);
-}
+// The PNG bytes decoded: width, height, whether they are 8-bit RGB without alpha, and the pixels
+// as RGB triples.
+struct Decoded {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  bool rgb = false;
+  std::vector<png_byte> pixels;
+};
 
-TEST(WritePng, WritesEightBitRgbThatReadsBack) {
-  Surface surface;
-  surface.Resize(3, 2, 0);
-  surface.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0x123456};
-  const std::filesystem::path path = TempPath("image.png");
-  std::string error;
-  ASSERT_TRUE(WritePng(surface, path.string(), &error)) << error;
-
+Decoded Decode(const std::vector<unsigned char>& bytes) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
-  EXPECT_EQ(image.width, 3u);
-  EXPECT_EQ(image.height, 2u);
-  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));  // 8-bit RGB, no alpha
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
-  const std::vector<png_byte> expected = {255, 0, 0, 0, 255, 0, 0, 0, 255,
-                                          0, 0, 0, 255, 255, 255, 0x12, 0x34, 0x56};
-  EXPECT_EQ(rgb, expected);
-  std::filesystem::remove(path);
+  Decoded d;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return d;
+  d.width = image.width;
+  d.height = image.height;
+  d.rgb = image.format == static_cast<png_uint_32>(PNG_FORMAT_RGB);
+  image.format = PNG_FORMAT_RGB;
+  d.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, d.pixels.data(), 0, nullptr) == 0) d.pixels.clear();
+  return d;
 }
 
-TEST(EncodePng, GivesInMemoryTheBytesWritePngWrites) {
-  Surface surface;
-  surface.Resize(2, 3, 0);
-  surface.pixels = {0x010203, 0xFFFFFF, 0x000000, 0x808080, 0xFF00FF, 0x00FF00};
+TEST(EncodePng, GivesEightBitRgbThatReadsBackAsThePixels) {
+  const struct {
+    LONG width, height;
+    std::vector<std::uint32_t> pixels;
+    std::vector<png_byte> rgb;
+  } cases[] = {
+      {3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0x123456},
+       {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0x12, 0x34, 0x56}},
+      {2, 3, {0x010203, 0xFFFFFF, 0x000000, 0x808080, 0xFF00FF, 0x00FF00},
+       {1, 2, 3, 255, 255, 255, 0, 0, 0, 128, 128, 128, 255, 0, 255, 0, 255, 0}},
+  };
+  for (const auto& c : cases) {
+    Surface surface;
+    surface.Resize(c.width, c.height, 0);
+    surface.pixels = c.pixels;
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodePng(surface, &bytes, &error)) << error;
+    const Decoded d = Decode(bytes);
+    EXPECT_EQ(d.width, static_cast<png_uint_32>(c.width));
+    EXPECT_EQ(d.height, static_cast<png_uint_32>(c.height));
+    EXPECT_TRUE(d.rgb);  // 8-bit RGB, no alpha
+    EXPECT_EQ(d.pixels, c.rgb);
+  }
+}
+
+TEST(EncodePng, RefusesAnEmptyImage) {
+  Surface empty;
   std::vector<unsigned char> bytes;
   std::string error;
-  ASSERT_TRUE(EncodePng(surface, &bytes, &error)) << error;
-
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0)
-      << image.message;
-  EXPECT_EQ(image.width, 2u);
-  EXPECT_EQ(image.height, 3u);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
-  EXPECT_EQ(rgb, (std::vector<png_byte>{1, 2, 3, 255, 255, 255, 0, 0, 0, 128, 128, 128, 255, 0,
-                                        255, 0, 255, 0}));
-
-  const std::filesystem::path path = TempPath("same.png");
-  ASSERT_TRUE(WritePng(surface, path.string(), &error)) << error;
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> written{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(written, bytes);
-  std::filesystem::remove(path);
-
-  Surface empty;
   EXPECT_FALSE(EncodePng(empty, &bytes, &error));
   EXPECT_EQ(error, "the image is empty");
-}
-
-TEST(WritePng, FailsWithAMessage) {
-  Surface surface;
-  surface.Resize(2, 2, 0xFFFFFF);
-  std::string error;
-  const std::string missing = (TempPath("no-such-folder") / "image.png").string();
-  EXPECT_FALSE(WritePng(surface, missing, &error));
-  EXPECT_NE(error.find(missing), std::string::npos) << error;
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-  EXPECT_FALSE(std::filesystem::exists(missing));
-
-  Surface empty;
-  error.clear();
-  EXPECT_FALSE(WritePng(empty, TempPath("empty.png").string(), &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(std::filesystem::exists(TempPath("empty.png")));
 }
 
 }  // namespace

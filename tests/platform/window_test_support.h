@@ -182,7 +182,7 @@ class ManualBackend final : public Backend {
       waitEvents.pop_front();
     }
   }
-  void Present(SurfaceId id, const Surface& pixels) override {
+  void Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>&) override {
     if (Made* m = Find(id)) {
       ++m->presents;
       m->shown = pixels;

@@ -10,22 +10,6 @@
 
 namespace {
 
-// Random links on a small grid of waypoints (so distances tie often), some to the waypoint
-// itself, with ids that repeat from waypoint to waypoint.
-void BuildRandomGraph(RouteTestGraph& g, std::mt19937& random, int waypoints, int maxLinks) {
-  for (int i = 0; i < waypoints; ++i) {
-    g.Place(static_cast<float>(random() % 7), static_cast<float>(random() % 7));
-  }
-  for (const auto& w : g.graph.items) {
-    const int links = static_cast<int>(random() % (maxLinks + 1));
-    for (int l = 0; l < links; ++l) {
-      Waypoint* target = g.graph.items[random() % g.graph.items.size()].get();
-      if (random() % 4 == 0) w->links.nextId = static_cast<std::int32_t>(random() % 3);
-      RouteTestGraph::Connect(w.get(), target);
-    }
-  }
-}
-
 std::vector<std::pair<LinkKey, bool>> Entries(const RouteSearch& search) {
   return {search.visited.begin(), search.visited.end()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "route/route_search.h"
@@ -38,4 +39,21 @@ inline std::vector<const Waypoint*> RouteWaypoints(const RouteSearch& search) {
   std::vector<const Waypoint*> waypoints;
   for (const auto& step : search.routeList.items) waypoints.push_back(step->waypoint);
   return waypoints;
+}
+
+// Random links on a small grid of waypoints (so distances tie often), some to the waypoint
+// itself, with ids that repeat from waypoint to waypoint.
+inline void BuildRandomGraph(RouteTestGraph& g, std::mt19937& random, int waypoints,
+                             int maxLinks) {
+  for (int i = 0; i < waypoints; ++i) {
+    g.Place(static_cast<float>(random() % 7), static_cast<float>(random() % 7));
+  }
+  for (const auto& w : g.graph.items) {
+    const int links = static_cast<int>(random() % (maxLinks + 1));
+    for (int l = 0; l < links; ++l) {
+      Waypoint* target = g.graph.items[random() % g.graph.items.size()].get();
+      if (random() % 4 == 0) w->links.nextId = static_cast<std::int32_t>(random() % 3);
+      RouteTestGraph::Connect(w.get(), target);
+    }
+  }
 }

@@ -16,6 +16,19 @@
 
 namespace {
 
+// Each text is refused with its error, and gives no scene.
+template <typename Cases>
+void ExpectRefused(const Cases& cases) {
+  for (const auto& c : cases) {
+    std::optional<StoredGraph> graph;
+    std::optional<StoredObstacles> obstacles;
+    std::string error;
+    EXPECT_FALSE(SceneFromJsonText(c.json, graph, obstacles, error)) << c.json;
+    EXPECT_EQ(error, c.error) << c.json;
+    EXPECT_FALSE(graph || obstacles);
+  }
+}
+
 class SceneJsonFiles : public ToolTest {
  protected:
   // Exports the files in src, imports the JSON into dst and returns what import said.
@@ -226,14 +239,7 @@ TEST(SceneFromJson, NamesWhereTheFaultIs) {
       {R"({"obstacles": [{"x1": 1, "y1": 2, "x2": -1, "y2": 4, "open": false}]})",
        "obstacles[0].open is false but x2 is -1"},
   };
-  for (const Case& c : cases) {
-    std::optional<StoredGraph> graph;
-    std::optional<StoredObstacles> obstacles;
-    std::string error;
-    EXPECT_FALSE(SceneFromJsonText(c.json, graph, obstacles, error)) << c.json;
-    EXPECT_EQ(error, c.error) << c.json;
-    EXPECT_FALSE(graph || obstacles);
-  }
+  ExpectRefused(cases);
 }
 
 TEST(SceneFromJson, ANullValueStandsForTheFloatItsBitsGive) {
@@ -293,14 +299,7 @@ TEST(SceneFromJson, RefusesDuplicateKeysAndNumbersBeyondTheFloatRange) {
        "waypoints[1].links[0].cost is beyond the float range"},
       {R"({"obstacle_count": 1e39, "obstacles": []})", "obstacle_count is beyond the float range"},
   };
-  for (const Case& c : cases) {
-    std::optional<StoredGraph> graph;
-    std::optional<StoredObstacles> obstacles;
-    std::string error;
-    EXPECT_FALSE(SceneFromJsonText(c.json, graph, obstacles, error)) << c.json;
-    EXPECT_EQ(error, c.error) << c.json;
-    EXPECT_FALSE(graph || obstacles);
-  }
+  ExpectRefused(cases);
   // The largest float, and values too small for a float, which round to zero or a subnormal.
   std::optional<StoredGraph> graph;
   std::optional<StoredObstacles> obstacles;

@@ -107,8 +107,12 @@ void WriteSnap(const HeadlessBackend& backend, const fs::path& output, const std
     WriteInt32(out, backend.Origin(i).y - first.y);
     for (std::uint32_t pixel : frame.pixels) WriteInt32(out, static_cast<std::int32_t>(pixel));
     if (!out) Fail("could not write " + (output / (base + ".frame")).string());
+    std::vector<unsigned char> png;
     std::string error;
-    if (!WritePng(frame, (output / (base + ".png")).string(), &error)) Fail(error);
+    if (!EncodePng(frame, &png, &error)) Fail(error);
+    std::ofstream picture(output / (base + ".png"), std::ios::binary | std::ios::trunc);
+    picture.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!picture) Fail("could not write " + (output / (base + ".png")).string());
   }
 }
 

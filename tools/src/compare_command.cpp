@@ -91,12 +91,7 @@ int RunCompare(const CompareOptions& options, ToolStreams streams) {
     return kExitFailure;
 
   const LabScene scene(records.waypoints, records.obstacles);
-  RouteLab lab(scene, 1);
-  std::vector<bool> needed(scene.Size(), false);
-  needed[from] = needed[to] = true;
-  lab.PrepareSightings(needed, 1);
-  QueryWorker worker(lab);
-  const RouteComparison c = worker.Compare(from, to);
+  const RouteComparison c = CompareQuery(scene, from, to);
   const std::vector<std::string> below = ExplainRatios(c);
   const auto& wp = records.waypoints;
 

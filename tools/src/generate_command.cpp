@@ -11,18 +11,9 @@
 #include "tools/number_text.h"
 #include "tools/progress_bar.h"
 #include "command_line.h"
+#include "made_scene.h"
 #include "option_kinds.h"
 #include "scene_random.h"
-
-namespace {
-
-// Reports a failed write; a file rewritten in place is saved, with a note.
-bool Saved(const FileResult& result, std::ostream& err) {
-  if (!result.message.empty()) ReportError(err, result.message);
-  return result.Succeeded();
-}
-
-}  // namespace
 
 int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
   if (!CheckFolder(options.folder, streams.err)) return kExitFailure;
@@ -59,12 +50,10 @@ int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
 
   std::size_t links = 0;
   for (const auto& w : graph.items) links += w->links.items.size();
-  const SceneFolder folder(options.folder);
-  const std::string graphPath = folder.FilePath(kGraphFileName);
-  const std::string obstaclePath = folder.FilePath(kObstacleFileName);
-  // Both files or neither, as the editor's W saves them.
-  if (!Saved(SaveSceneFiles(graph, obstacles, graphPath, obstaclePath), streams.err))
-    return kExitFailure;
+  MadeSceneFiles files;
+  if (!SaveMadeScene(graph, obstacles, options.folder, files, streams.err)) return kExitFailure;
+  const std::string& graphPath = files.graphPath;
+  const std::string& obstaclePath = files.obstaclePath;
 
   if (options.json) {
     WriteJson(streams.out,

@@ -154,3 +154,18 @@ CLI::Option* AddFolderOption(CLI::App& command, std::string& folder,
 CLI::Option* AddNoShortenFlag(CLI::App& command, bool& shorten, const std::string& description) {
   return command.add_flag_callback("--no-shorten", [&shorten] { shorten = false; }, description);
 }
+
+CLI::Option* AddCellSizeOption(CLI::App& command, std::int32_t& cell) {
+  return AddReadOption(
+      command, "--cell",
+      [&cell](const std::string& text) -> std::string {
+        const std::optional<std::int32_t> read = Decimal<std::int32_t>(text, 2, kMaxCellSize);
+        if (!read || !ValidCellSize(*read))
+          return "\"" + text + "\" is not an even whole number from 2 to " +
+                 std::to_string(kMaxCellSize);
+        cell = *read;
+        return {};
+      },
+      "A map cell's side in pixels, even, from 2 to " + std::to_string(kMaxCellSize) +
+          " (default " + std::to_string(kDefaultCellSize) + ")");
+}

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "lab/map_scene.h"
 #include "platform/types.h"
 #include "tools/scene_input.h"
 
@@ -61,6 +62,9 @@ CLI::Option* AddJsonFlag(CLI::App& command, bool& json,
 // other inputs are checked first).
 CLI::Option* AddFolderOption(CLI::App& command, std::string& folder,
                              const std::string& description);
+
+// --cell N: a grid map cell's side in pixels (see lab/map_scene.h).
+CLI::Option* AddCellSizeOption(CLI::App& command, std::int32_t& cell);
 
 // --no-shorten: clears shorten.
 CLI::Option* AddNoShortenFlag(CLI::App& command, bool& shorten, const std::string& description);

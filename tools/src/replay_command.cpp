@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/file_io.h"
-#include "platform/png_writer.h"
+#include "tools/png_output.h"
 #include "platform/surface.h"
 #include "tools/editor_run.h"
 #include "tools/folder_check.h"
@@ -54,7 +54,7 @@ int RunReplay(const ReplayOptions& options, ToolStreams streams) {
   auto capture = [&](const std::filesystem::path& image) {
     return [&run, &written, &failures, image] {
       std::string why;
-      if (WritePng(run.Backend().ClientPixels(0), image.string(), &why)) {
+      if (SavePng(run.Backend().ClientPixels(0), image.string(), &why)) {
         written.push_back(image.string());
       } else {
         failures.push_back(why);

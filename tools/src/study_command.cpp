@@ -15,8 +15,11 @@
 #include <tuple>
 
 #include "file_checksum.h"
+#include "files/file_io.h"
+#include "lab/scenario_study.h"
 #include "lab/study_csv.h"
 #include "lab/study_database.h"
+#include "tools/import_map_command.h"
 #include "scene_random.h"
 #include "study_plots.h"
 #include "tools/folder_check.h"
@@ -149,6 +152,114 @@ void SummaryText(std::ostream& out, const StudySummary& s) {
   }
 }
 
+// The scenarios of the file, checked against the map, and the scene's obstacles against the
+// map's borders in cells of the given size.
+bool ReadScenarioQueries(const StudyOptions& options, const SceneRecords& records,
+                         std::vector<ScenarioQuery>& queries, std::ostream& err) {
+  GridMap map;
+  if (!ReadMapFile(options.map, map, err)) return false;
+  std::vector<std::uint8_t> bytes;
+  if (const FileResult read = ReadWholeFile(options.scenarios, bytes);
+      read.status != FileStatus::Ok) {
+    ReportError(err, read.status == FileStatus::Missing ? options.scenarios + ": no such file"
+                                                        : "could not read " + options.scenarios);
+    return false;
+  }
+  std::string error;
+  const auto scenarios = ParseScenarios(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+  if (!scenarios || !CheckScenarios(*scenarios, map, error)) {
+    ReportError(err, options.scenarios + ": " + error);
+    return false;
+  }
+  const std::vector<MapSegment> borders = BorderSegments(map, options.cell);
+  bool same = borders.size() == records.obstacles.size();
+  for (std::size_t i = 0; same && i < borders.size(); ++i) {
+    const MapSegment& b = borders[i];
+    same = records.obstacles[i] == ObstacleRecord{b.from.x, b.from.y, b.to.x, b.to.y};
+  }
+  if (!same) {
+    ReportError(err, (options.files.obstaclePath.empty() ? std::string("the scene (no obstacle file)")
+                                                         : options.files.obstaclePath) +
+                         " does not hold the borders of " + options.map + " in cells of " +
+                         std::to_string(options.cell) + " pixels (import-map --cell " +
+                         std::to_string(options.cell) + " makes them)");
+    return false;
+  }
+  queries = ScenarioQueries(*scenarios, options.cell);
+  return true;
+}
+
+const char* const kRouteNames[] = {"greedy", "shortened", "graph optimum", "geometric optimum"};
+const char* const kRouteKeys[] = {"greedy", "shortened", "graph_optimum", "geometric_optimum"};
+
+JsonOutput ScenarioGroupJson(const ScenarioGroup& g) {
+  JsonOutput found = JsonOutput::object(), ratio = JsonOutput::object();
+  for (std::size_t i = 0; i < 4; ++i) {
+    found[kRouteKeys[i]] = g.found[i];
+    ratio[kRouteKeys[i]] = {{"mean", g.meanRatio[i] ? JsonOutput(*g.meanRatio[i]) : JsonOutput(nullptr)},
+                            {"count", g.ratioCount[i]}};
+  }
+  JsonOutput json = {{"queries", g.queries},
+                     {"found", found},
+                     {"ratio_to_published", ratio},
+                     {"above_published", g.abovePublished},
+                     {"above_published_within_rounding", g.aboveWithinRounding},
+                     {"below_straight", g.belowStraight},
+                     {"below_straight_within_rounding", g.belowWithinRounding}};
+  if (g.bucket >= 0) json["bucket"] = g.bucket;
+  return json;
+}
+
+JsonOutput ScenarioSummaryJson(const ScenarioSummary& s) {
+  JsonOutput buckets = JsonOutput::array();
+  for (const ScenarioGroup& g : s.buckets) buckets.push_back(ScenarioGroupJson(g));
+  JsonOutput json = ScenarioGroupJson(s.all);
+  json["by_bucket"] = buckets;
+  return json;
+}
+
+void ScenarioGroupText(std::ostream& out, const ScenarioGroup& g, const char* indent) {
+  out << indent << "found: greedy " << g.found[0] << ", shortened " << g.found[1]
+      << ", graph optimum " << g.found[2] << ", geometric optimum " << g.found[3] << " of "
+      << g.queries << '\n';
+  out << indent << "mean ratio to the published optimum:";
+  for (std::size_t i = 0; i < 4; ++i) {
+    out << (i ? ", " : " ") << kRouteNames[i] << ' '
+        << (g.meanRatio[i] ? NumberText(*g.meanRatio[i]) : std::string("-")) << " ("
+        << g.ratioCount[i] << ")";
+  }
+  out << '\n';
+  out << indent << "geometric optimum above the published optimum: " << g.abovePublished
+      << " (and " << g.aboveWithinRounding
+      << " within the figures' rounding), below the straight line: " << g.belowStraight
+      << " (and " << g.belowWithinRounding << " within the rounding)\n";
+}
+
+void ScenarioSummaryText(std::ostream& out, const ScenarioSummary& s) {
+  out << "scenarios:\n";
+  ScenarioGroupText(out, s.all, "  ");
+  if (s.all.abovePublished > 0)
+    out << "  a geometric optimum above the published optimum by more than the figures' rounding "
+           "means the published figure is no path's length on this map (moving at any angle is "
+           "never longer than 8-connected moves)\n";
+  if (s.all.aboveWithinRounding > 0)
+    out << "  within the rounding: the published figure is exact only to half a unit of its last "
+           "printed digit, and both sums round each of their terms\n";
+  if (s.all.belowStraight > 0)
+    out << "  a geometric optimum below the straight line by more than the rounding is shorter "
+           "than the distance itself: a fault of the optimum's search\n";
+  if (s.all.belowWithinRounding > 0)
+    out << "  below the straight line within the rounding: the path bends at a corner that lies "
+           "exactly on the straight line, and its two lengths, each rounded, sum to a unit of "
+           "the last place less than the line's one\n";
+  out << "by bucket:\n";
+  for (const ScenarioGroup& g : s.buckets) {
+    out << "  bucket " << g.bucket << ": " << Queries(g.queries) << '\n';
+    ScenarioGroupText(out, g, "    ");
+  }
+}
+
 // A folder of its own for a database nobody asked to keep; removed with the object.
 struct ScratchFolder {
   std::string path;
@@ -171,8 +282,20 @@ int RunStudyCommand(const StudyOptions& options, ToolStreams streams) {
 
   std::string pairsText = "all";
   QuerySet set = QuerySet::AllPairs(records.waypoints.size());
+  std::vector<ScenarioQuery> scenarios;
+  const bool scenarioStudy = !options.scenarios.empty();
   const std::size_t n = records.waypoints.size();
-  if (!options.pairsFile.empty()) {
+  if (scenarioStudy) {
+    if (!ReadScenarioQueries(options, records, scenarios, streams.err)) return kExitFailure;
+    const auto scenSha = FileSha256(options.scenarios);
+    const auto mapSha = FileSha256(options.map);
+    if (!scenSha || !mapSha) {
+      ReportError(streams.err, "could not read " + (scenSha ? options.map : options.scenarios));
+      return kExitFailure;
+    }
+    pairsText = "scenarios " + options.scenarios + " sha256 " + *scenSha + " map " + options.map +
+                " sha256 " + *mapSha + " cell " + std::to_string(options.cell);
+  } else if (!options.pairsFile.empty()) {
     std::vector<QueryPair> pairs;
     if (!ReadPairsFile(options.pairsFile, records.waypoints, pairs, streams.err))
       return kExitFailure;
@@ -209,7 +332,7 @@ int RunStudyCommand(const StudyOptions& options, ToolStreams streams) {
   info.version = kStudyVersion;
   info.created = UtcNow();
   info.pairs = pairsText;
-  info.queryCount = set.Size();
+  info.queryCount = scenarioStudy ? scenarios.size() : set.Size();
   info.shard = options.shard;
   for (const auto& [path, name, sha] :
        {std::tuple{&options.files.graphPath, &info.graphFile, &info.graphSha256},
@@ -251,14 +374,22 @@ int RunStudyCommand(const StudyOptions& options, ToolStreams streams) {
   sinks.Add(*database);
   if (csv) sinks.Add(*csv);
 
-  const LabScene scene(records.waypoints, records.obstacles);
-  ProgressBar bar(streams.err, "study", ShardQueries(set, options.shard), options.progress);
+  ProgressBar bar(streams.err, "study",
+                  scenarioStudy ? ScenarioShardQueries(scenarios.size(), options.shard)
+                                : ShardQueries(set, options.shard),
+                  options.progress);
   StudyRun run;
   run.threads = options.threads;
   run.shard = options.shard;
   run.progress = [&bar](std::uint64_t done, std::uint64_t) { bar.Update(done); };
   const auto t0 = std::chrono::steady_clock::now();
-  const bool ran = RunStudy(scene, set, run, sinks);
+  bool ran = false;
+  if (scenarioStudy) {
+    ran = RunScenarioStudy(records.waypoints, records.obstacles, scenarios, run, sinks);
+  } else {
+    const LabScene scene(records.waypoints, records.obstacles);
+    ran = RunStudy(scene, set, run, sinks);
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   bar.Finish();
@@ -275,6 +406,14 @@ int RunStudyCommand(const StudyOptions& options, ToolStreams streams) {
   if (!summary) {
     ReportError(streams.err, error);
     return kExitFailure;
+  }
+  std::optional<ScenarioSummary> scenarioSummary;
+  if (scenarioStudy) {
+    scenarioSummary = SummarizeScenarios(databasePath, error);
+    if (!scenarioSummary) {
+      ReportError(streams.err, error);
+      return kExitFailure;
+    }
   }
   std::vector<std::string> plots;
   if (!options.plots.empty() &&
@@ -296,6 +435,7 @@ int RunStudyCommand(const StudyOptions& options, ToolStreams streams) {
                          {"csv", options.csv.empty() ? JsonOutput(nullptr) : JsonOutput(options.csv)},
                          {"plots", plots},
                          {"summary", SummaryJson(*summary)}};
+    if (scenarioSummary) result["scenarios"] = ScenarioSummaryJson(*scenarioSummary);
     WriteJson(streams.out, result);
   } else {
     std::ostream& out = streams.out;
@@ -306,6 +446,7 @@ int RunStudyCommand(const StudyOptions& options, ToolStreams streams) {
     if (!options.csv.empty()) out << "wrote " << options.csv << '\n';
     for (const std::string& p : plots) out << "wrote " << p << '\n';
     SummaryText(out, *summary);
+    if (scenarioSummary) ScenarioSummaryText(out, *scenarioSummary);
   }
   return FinishOutput(streams);
 }
@@ -355,8 +496,16 @@ void AddStudyCommand(CommandLine& commands) {
   sample->needs(seed);
   CLI::Option* pairsFile = AddFileOption(study, "--pairs-file", options->pairsFile,
                                          "Pairs from a file: FROM TO (file ids) per line");
-  all->excludes(sample)->excludes(pairsFile);
-  sample->excludes(pairsFile);
+  CLI::Option* scen = AddFileOption(
+      study, "--scen", options->scenarios,
+      "The scenarios of the grid map the scene was imported from (with --map)");
+  CLI::Option* map =
+      AddFileOption(study, "--map", options->map, "The grid map of --scen")->needs(scen);
+  scen->needs(map);
+  AddCellSizeOption(study, options->cell)->needs(scen);
+  all->excludes(sample)->excludes(pairsFile)->excludes(scen);
+  sample->excludes(pairsFile)->excludes(scen);
+  pairsFile->excludes(scen);
   AddWholeNumberOption(study, "--threads", options->threads, 1, kMaxStudyThreads,
                        "Threads to run the queries on");
   AddReadOption(

@@ -42,10 +42,15 @@ class EditorRouteRunner {
  public:
   EditorRouteRunner(const WaypointGraph& graph, const ObstacleSet& obstacles);
 
-  EditorRoutes Run(std::size_t start, std::size_t goal);
+  // With a listener, the search and the shortening report to it as they run (and the time
+  // includes its work).
+  EditorRoutes Run(std::size_t start, std::size_t goal, RouteSearchListener* listener = nullptr);
 
   // Fills the route's flags from its steps.
   void Flag(EditorRoute& route);
+
+  // The search as the last Run left it (its visited set and route).
+  const RouteSearch& Search() const { return search_; }
 
  private:
   const WaypointGraph& graph_;

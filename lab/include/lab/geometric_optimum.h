@@ -56,11 +56,20 @@ class GeometricOptimum {
   CornerDistances FromStart(const Sighting& start) const;
   GeometricPath Path(const Sighting& start, const CornerDistances& fromStart,
                      const Sighting& goal) const;
+  // The same path for one goal alone: the search from the start stops once every corner left
+  // is farther than the best way to the goal found so far, so that no corner it leaves out
+  // could have been chosen. Bit for bit the path of Path with FromStart.
+  GeometricPath PathTo(const Sighting& start, const Sighting& goal) const;
 
   // The corners' graph: corner i sees edges[first[i] .. first[i + 1]), ascending.
   std::size_t EdgeCount() const { return targets_.size(); }
 
  private:
+  // Dijkstra from the start's visible corners; settle(corner, distance) is told of each corner
+  // as it is settled, before its edges are followed, and stops the search by returning false.
+  template <typename Settle>
+  CornerDistances Search(const Sighting& start, Settle&& settle) const;
+
   ObstacleGeometry geometry_;
   std::vector<std::size_t> first_;
   std::vector<std::uint32_t> targets_;

@@ -32,6 +32,9 @@ class LinkTable {
 
  private:
   friend class LinkDistances;
+  friend GraphPath PatchedGraphOptimum(const WaypointGraph&, const LinkTable&,
+                                       const std::vector<std::uint8_t>&, std::size_t,
+                                       std::size_t);
   std::vector<std::size_t> first_;
   std::vector<std::uint32_t> targets_;
   std::vector<double> lengths_;
@@ -50,3 +53,11 @@ class LinkDistances {
 };
 
 GraphPath PlainGraphOptimum(const WaypointGraph& graph, std::size_t start, std::size_t goal);
+
+// PlainGraphOptimum on a graph whose links differ from the table's only at the waypoints marked
+// in changed (and at waypoints past the table's, added since): the others' links are read from
+// the table, with their lengths worked out once. The same search step for step, so the same
+// path bit for bit.
+GraphPath PatchedGraphOptimum(const WaypointGraph& graph, const LinkTable& table,
+                              const std::vector<std::uint8_t>& changed, std::size_t start,
+                              std::size_t goal);

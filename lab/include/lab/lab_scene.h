@@ -24,8 +24,13 @@ class LabScene {
   std::size_t Size() const { return graph.items.size(); }
   // The record index of a waypoint of this scene, found by its id.
   std::size_t IndexOf(const Waypoint& waypoint) const;
-  // The file id of record i.
-  std::int32_t FileId(std::size_t record) const { return fileIds_[record]; }
+  // The file id of record i. A waypoint added after loading (at an index past the records) has
+  // none; its id stands for it, the id a save would write.
+  std::int32_t FileId(std::size_t record) const {
+    return record < fileIds_.size() ? fileIds_[record] : graph.items[record]->id;
+  }
+  // How many waypoints were loaded.
+  std::size_t Records() const { return fileIds_.size(); }
 
   ObstacleSet obstacles;
   WaypointGraph graph{obstacles};

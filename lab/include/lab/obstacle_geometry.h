@@ -37,11 +37,24 @@ class ObstacleGeometry {
 
   // Whether the straight path between two places is one a path may take (see above). A place
   // is a point off every obstacle, or a corner (its index), which the path must leave into
-  // the corner's free angle. Symmetric.
+  // the corner's free angle. Symmetric. Only the obstacles near the line are examined, found
+  // through a grid over them. blocker, when given, names an obstacle to try first (the one that
+  // blocked a sight before, which often blocks the next one too) and is set to the one that
+  // blocks this sight outright, if any; the answer is the same either way.
   bool Sees(const PlanePoint& a, std::optional<std::size_t> aCorner, const PlanePoint& b,
-            std::optional<std::size_t> bCorner) const;
+            std::optional<std::size_t> bCorner, std::uint32_t* blocker = nullptr) const;
+  // The same answer from examining every obstacle; Sees's reference.
+  bool PlainSees(const PlanePoint& a, std::optional<std::size_t> aCorner, const PlanePoint& b,
+                 std::optional<std::size_t> bCorner) const;
 
  private:
+  void BuildGrid();
+  // The answer from the segments candidates(a, b, visit) hands to visit (stopping when visit
+  // returns false), which must include every segment that meets the line from a to b.
+  template <typename Candidates>
+  bool SeesAmong(const PlanePoint& a, std::optional<std::size_t> aCorner, const PlanePoint& b,
+                 std::optional<std::size_t> bCorner, Candidates&& candidates) const;
+
   struct Data;
   std::unique_ptr<Data> data_;
 };

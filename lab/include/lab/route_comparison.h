@@ -40,6 +40,17 @@ struct RouteComparison {
   const Ratio& Of(RatioKind kind) const { return ratios[static_cast<std::size_t>(kind)]; }
 };
 
+// One side of a ratio: whether the route exists, its length, and its name for the reasons.
+struct RatioTerm {
+  bool found = false;
+  double value = 0.0;
+  const char* name = "";
+};
+
+// top / bottom, or missing with the reason: a route is missing, a length is not finite, or
+// the divisor is 0.
+Ratio Quotient(const RatioTerm& top, const RatioTerm& bottom);
+
 // Fills the ratios from the four routes.
 void ComputeRatios(RouteComparison& c);
 

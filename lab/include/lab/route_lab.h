@@ -49,3 +49,6 @@ class QueryWorker {
   std::unique_ptr<LinkDistances> links_;
   CornerDistances corners_;
 };
+
+// The four routes and their ratios of one query alone, on one thread: the lab built for it.
+RouteComparison CompareQuery(const LabScene& scene, std::size_t start, std::size_t goal);

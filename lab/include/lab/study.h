@@ -77,6 +77,19 @@ struct StudyRow {
   std::uint64_t taken = 0;
   std::uint64_t backups = 0;
   double timeUs = 0.0;
+  // Scenario queries only: the scenario's bucket and published optimum (scaled by the cell
+  // size), how far the figures' rounding may put the bound off, and the bounds: whether the
+  // geometric optimum lies above the published optimum and whether it lies below the straight
+  // line, each 0 (no), 1 (by no more than the sums' and figures' rounding) or 2 (by more); both
+  // missing without a geometric optimum.
+  struct Scenario {
+    std::int64_t bucket = 0;
+    double published = 0.0;
+    double margin = 0.0;
+    std::optional<std::int32_t> abovePublished;
+    std::optional<std::int32_t> belowStraight;
+  };
+  std::optional<Scenario> scenario;
 };
 
 StudyRow MakeStudyRow(std::uint64_t query, const LabScene& scene, const RouteComparison& c);

@@ -82,6 +82,42 @@ struct StudySummary {
 
 std::optional<StudySummary> SummarizeStudy(const std::string& path, std::string& error);
 
+// What a study's query was, as a row of its database holds it.
+struct StudyQuery {
+  std::uint64_t query = 0;
+  std::int32_t start = 0;  // file ids
+  std::int32_t goal = 0;
+  std::uint64_t taken = 0;
+};
+
+// Streams the queries of a study database in query order until each returns false.
+bool ReadStudyQueries(const std::string& path, const std::function<bool(const StudyQuery&)>& each,
+                      std::string& error);
+
+// The scenario rows of a study (those with a bucket), all together and by bucket: how many of
+// each route were found, the mean ratio of each route's length to the published optimum (over
+// the rows where it was found and the published optimum is above 0), and the bounds.
+struct ScenarioGroup {
+  std::int64_t bucket = 0;  // -1 for all of them
+  std::uint64_t queries = 0;
+  // Found, and the mean ratio to the published optimum, of greedy, shortened, graph optimum and
+  // geometric optimum, with the number of rows each mean is over.
+  std::array<std::uint64_t, 4> found{};
+  std::array<std::optional<double>, 4> meanRatio;
+  std::array<std::uint64_t, 4> ratioCount{};
+  // Geometric optima above the published optimum by more than the figures' rounding, above it
+  // by no more than that, and the same below the straight line.
+  std::uint64_t abovePublished = 0;
+  std::uint64_t aboveWithinRounding = 0;
+  std::uint64_t belowStraight = 0;
+  std::uint64_t belowWithinRounding = 0;
+};
+struct ScenarioSummary {
+  ScenarioGroup all;
+  std::vector<ScenarioGroup> buckets;  // ascending
+};
+std::optional<ScenarioSummary> SummarizeScenarios(const std::string& path, std::string& error);
+
 // Streams (straight, ratio) or (x, y) pairs of two columns of the rows where both are present,
 // in query order; for the plots.
 bool ReadColumnPairs(const std::string& path, const char* x, const char* y,

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/png_writer.h"
 
 // ---- The script ----
 
@@ -122,11 +121,6 @@ Surface HeadlessBackend::ClientPixels(std::size_t index) const {
   return client;
 }
 
-bool HeadlessBackend::WriteFramePng(std::size_t index, const std::string& path,
-                                    std::string* error) const {
-  return WritePng(surfaces.at(index).shown, path, error);
-}
-
 RECT HeadlessBackend::ScreenArea() { return {0, 0, options.screenWidth, options.screenHeight}; }
 
 bool HeadlessBackend::CreateSurface(SurfaceId id, const SurfaceDescription& wanted, std::string* error) {
@@ -173,7 +167,7 @@ void HeadlessBackend::DestroySurface(SurfaceId id) {
   }
 }
 
-void HeadlessBackend::Present(SurfaceId id, const Surface& pixels) {
+void HeadlessBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>&) {
   if (ScreenSurface* s = Find(id)) {
     s->shown = pixels;
     ++s->presents;

@@ -2,8 +2,6 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 bool EncodePng(const Surface& surface, std::vector<unsigned char>* bytes, std::string* error) {
@@ -45,30 +43,4 @@ bool EncodePng(const Surface& surface, std::vector<unsigned char>* bytes, std::s
     return fail(message);
   }
   return true;
-}
-
-bool WritePng(const Surface& surface, const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error != nullptr) *error = "cannot write " + path + ": " + why;
-    return false;
-  };
-  std::vector<unsigned char> bytes;
-  std::string why;
-  if (!EncodePng(surface, &bytes, &why)) return fail(why);
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return fail(std::strerror(errno));
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int cause = ok ? 0 : errno;
-  if (ok && std::fflush(file) != 0) {
-    ok = false;
-    cause = errno;
-  }
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    cause = errno;
-  }
-  if (ok) return true;
-  std::remove(path.c_str());
-  return fail(cause != 0 ? std::strerror(cause) : "write error");
 }

@@ -262,7 +262,7 @@ void SdlBackend::Wait(int timeoutMs) {
   if (state->running) SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
-void SdlBackend::Present(SurfaceId id, const Surface& pixels) {
+void SdlBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>&) {
   SdlSurface* s = state->Find(id);
   if (s == nullptr || pixels.width <= 0 || pixels.height <= 0) return;
   if (s->texture == nullptr || s->textureWidth != pixels.width ||

@@ -114,29 +114,38 @@ void WebBackend::Wait(int timeoutMs) {
   if (started_) quorvane_web_wait(timeoutMs);
 }
 
-void WebBackend::Present(SurfaceId id, const Surface& pixels) {
-  CopyFrameToCanvas(id, pixels, 0, pixels.height);
+void WebBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) {
+  // The one rectangle that holds every damaged one.
+  RECT area{pixels.width, pixels.height, 0, 0};
+  for (const RECT& r : damage) {
+    area.left = std::min(area.left, r.left);
+    area.top = std::min(area.top, r.top);
+    area.right = std::max(area.right, r.right);
+    area.bottom = std::max(area.bottom, r.bottom);
+  }
+  CopyFrameToCanvas(id, pixels, area);
 }
 
-void WebBackend::CopyFrameToCanvas(SurfaceId id, const Surface& pixels, LONG firstRow,
-                                   LONG endRow) {
+void WebBackend::CopyFrameToCanvas(SurfaceId id, const Surface& pixels, RECT area) {
   if (!started_ || pixels.width <= 0 || pixels.height <= 0) return;
-  firstRow = std::clamp<LONG>(firstRow, 0, pixels.height);
-  endRow = std::clamp<LONG>(endRow, firstRow, pixels.height);
-  if (endRow == firstRow) return;
   std::vector<std::uint32_t>& canvas = canvasPixels_[id];
   const std::size_t size = static_cast<std::size_t>(pixels.width) * pixels.height;
-  // A canvas of another size is drawn whole.
   if (canvas.size() != size) {
     canvas.assign(size, 0);
-    firstRow = 0;
-    endRow = pixels.height;
+    area = {0, 0, pixels.width, pixels.height};
   }
-  const std::size_t from = static_cast<std::size_t>(firstRow) * pixels.width;
-  const std::size_t to = static_cast<std::size_t>(endRow) * pixels.width;
-  for (std::size_t i = from; i < to; ++i) canvas[i] = CanvasPixel(pixels.pixels[i]);
-  quorvane_web_present(static_cast<int>(id), canvas.data(), pixels.width, pixels.height, firstRow,
-                       endRow);
+  area.left = std::clamp<LONG>(area.left, 0, pixels.width);
+  area.right = std::clamp<LONG>(area.right, area.left, pixels.width);
+  area.top = std::clamp<LONG>(area.top, 0, pixels.height);
+  area.bottom = std::clamp<LONG>(area.bottom, area.top, pixels.height);
+  if (area.left == area.right || area.top == area.bottom) return;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * pixels.width;
+    for (std::size_t i = row + area.left; i < row + area.right; ++i)
+      canvas[i] = CanvasPixel(pixels.pixels[i]);
+  }
+  quorvane_web_present(static_cast<int>(id), canvas.data(), pixels.width, pixels.height,
+                       area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 POINT WebBackend::CursorPosition() {

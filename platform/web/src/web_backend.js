@@ -380,7 +380,7 @@ var QuorvaneWebLibrary = {
   },
 
   quorvane_web_present__deps: ['$QuorvaneWeb'],
-  quorvane_web_present: function(id, pixels, width, height, firstRow, endRow) {
+  quorvane_web_present: function(id, pixels, width, height, x, y, w, h) {
     var s = QuorvaneWeb.surfaces.get(id);
     if (!s) return;
     var canvas = s.canvas;
@@ -391,12 +391,13 @@ var QuorvaneWebLibrary = {
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
       s.context = canvas.getContext('2d', {alpha: false});
-      firstRow = 0;
-      endRow = height;
+      x = 0;
+      y = 0;
+      w = width;
+      h = height;
     }
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    s.context.putImageData(new ImageData(bytes, width, height), 0, 0, 0, firstRow, width,
-                           endRow - firstRow);
+    s.context.putImageData(new ImageData(bytes, width, height), 0, 0, x, y, w, h);
     var st = QuorvaneWeb.statistics;
     st.presents++;
     st.lastPresent = performance.now();

@@ -25,10 +25,10 @@ int quorvane_web_next_event(int* fields);
 // Sleeps, yielding to the browser, until an event arrives or timeoutMs pass; returns at once
 // when one waits.
 void quorvane_web_wait(int timeoutMs);
-// Puts rows [firstRow, endRow) of pixels (width x height words, each the bytes red, green,
-// blue, alpha) on the canvas.
-void quorvane_web_present(int id, const std::uint32_t* pixels, int width, int height,
-                          int firstRow, int endRow);
+// Puts the part (x, y, w, h) of pixels (width x height words, each the bytes red, green, blue,
+// alpha) on the canvas; all of them when the canvas has another size.
+void quorvane_web_present(int id, const std::uint32_t* pixels, int width, int height, int x,
+                          int y, int w, int h);
 // The live pointer position on the stage: x, y.
 void quorvane_web_cursor(int* at);
 // The stage position of the canvas's client area: x, y.

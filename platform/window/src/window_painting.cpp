@@ -81,14 +81,14 @@ void PresentLayerWindow(Window& w) {
   if (backend == nullptr || !w.visible || w.destroying) return;
   LONG bar = w.MenuBarHeight();
   if (bar == 0) {
-    backend->Present(w.id, w.client);
+    backend->Present(w.id, w.client, {RECT{0, 0, w.client.width, w.client.height}});
     return;
   }
   w.frame.Resize(w.client.width, w.client.height + bar, kLightGrey);
   std::copy(w.client.pixels.begin(), w.client.pixels.end(),
             w.frame.pixels.begin() + static_cast<std::ptrdiff_t>(bar) * w.frame.width);
   DrawMenu(w.frame, w.menu, w.openPopup);
-  backend->Present(w.id, w.frame);
+  backend->Present(w.id, w.frame, {RECT{0, 0, w.frame.width, w.frame.height}});
 }
 
 void PresentIdleWindows() {

@@ -4,6 +4,7 @@
 
 #include "route/link_key.h"
 #include "route/route_list.h"
+#include "route/route_search_listener.h"
 #include "scene/vec3.h"
 #include "scene/waypoint.h"
 
@@ -24,6 +25,9 @@ class RouteSearch {
   // at dead ends. True when the route now leads from start to goal; false (and an empty route)
   // when either is null or the goal cannot be reached.
   bool FindRoute();
+  // The same search, reporting every link it looks at, every step and every back-up to
+  // listener as it goes.
+  bool FindRoute(RouteSearchListener& listener);
   // Destroys every step; the list's nextId keeps counting.
   void ClearRoute();
   // Removes every entry of visited.
@@ -31,4 +35,14 @@ class RouteSearch {
   // From each step, jumps to the farthest later step (two or more places on) whose waypoint has
   // a link back to it, destroying the steps in between. Start and goal always stay.
   void ShortenRoute();
+  // The same shortening, reporting each jump to listener.
+  void ShortenRoute(RouteSearchListener& listener);
+
+ private:
+  // The search and the shortening, with each report made through Report: one that does
+  // nothing for the calls above without a listener, so they compile to the plain search.
+  template <typename Report>
+  bool Search(Report& report);
+  template <typename Report>
+  void Shorten(Report& report);
 };

@@ -1,5 +1,7 @@
 #pragma once
-// render: the scene as the editor paints it, optionally with a route, to a PNG file.
+// render: the scene as the editor paints it, optionally with a route, to a PNG file; with
+// --compare, the graph optimum and the geometric optimum drawn under the editor's route, and a
+// legend.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,7 @@ struct RenderOptions {
   std::optional<std::int32_t> from;
   std::optional<std::int32_t> to;
   bool shorten = true;
+  bool compare = false;
   LONG width = kDefaultClientWidth;
   LONG height = kDefaultClientHeight;
   std::string image;

@@ -22,6 +22,10 @@ struct StudyOptions {
   std::optional<std::uint64_t> sample;
   std::uint64_t seed = 0;
   std::string pairsFile;
+  // Or the scenarios of a grid map the scene was imported from, in cells of `cell` pixels.
+  std::string scenarios;
+  std::string map;
+  std::int32_t cell = 8;
   std::int32_t threads = 1;
   Shard shard;
   std::string database;  // empty: a temporary one for the summary
@@ -42,4 +46,4 @@ struct StudyMergeOptions {
 int RunStudyMerge(const StudyMergeOptions& options, ToolStreams streams);
 
 // The version a study database records.
-inline constexpr char kStudyVersion[] = "quorvane-cli study 1";
+inline constexpr char kStudyVersion[] = "quorvane-cli study 2";

@@ -147,7 +147,6 @@ class HeadlessBackend final : public Backend {
   Surface ClientPixels(std::size_t index) const;
   // How many times the surface was presented.
   int PresentCount(std::size_t index) const { return surfaces.at(index).presents; }
-  bool WriteFramePng(std::size_t index, const std::string& path, std::string* error) const;
   // How many script steps are handed over so far, and whether the script has run out.
   std::size_t StepsHandedOver() const { return next; }
   bool ScriptDone() const { return next >= script.Steps().size(); }
@@ -159,7 +158,7 @@ class HeadlessBackend final : public Backend {
   void DestroySurface(SurfaceId id) override;
   void Pump(EventSink& sink, bool idle) override;
   void Wait(int timeoutMs) override;
-  void Present(SurfaceId id, const Surface& pixels) override;
+  void Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) override;
   POINT CursorPosition() override { return cursor; }
   POINT ClientOrigin(SurfaceId id) override;
 

@@ -9,7 +9,3 @@
 // The PNG file's bytes, for the caller to store as it stores any output; false with the reason
 // in error (an empty surface, or what libpng reports).
 bool EncodePng(const Surface& surface, std::vector<unsigned char>* bytes, std::string* error);
-
-// Encodes the surface and writes it to the file at path, replacing it; false with a message
-// that names the path in error, and no file left behind, on failure.
-bool WritePng(const Surface& surface, const std::string& path, std::string* error);

@@ -25,7 +25,7 @@ class SdlBackend final : public Backend {
   void DestroySurface(SurfaceId id) override;
   void Pump(EventSink& sink, bool idle) override;
   void Wait(int timeoutMs) override;
-  void Present(SurfaceId id, const Surface& pixels) override;
+  void Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) override;
   POINT CursorPosition() override;
   POINT ClientOrigin(SurfaceId id) override;
 

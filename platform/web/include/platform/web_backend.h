@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/types.h"
+
 #include "platform/backend.h"
 
 class WebBackend final : public Backend {
@@ -30,13 +32,14 @@ class WebBackend final : public Backend {
   void DestroySurface(SurfaceId id) override;
   void Pump(EventSink& sink, bool idle) override;
   void Wait(int timeoutMs) override;
-  void Present(SurfaceId id, const Surface& pixels) override;
+  void Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) override;
   POINT CursorPosition() override;
   POINT ClientOrigin(SurfaceId id) override;
 
  private:
-  // Copies rows [firstRow, endRow) of the frame to the surface's canvas, as they are.
-  void CopyFrameToCanvas(SurfaceId id, const Surface& pixels, LONG firstRow, LONG endRow);
+  // Copies the part of the frame inside area to the surface's canvas, as it is (all of it when
+  // the canvas had another size).
+  void CopyFrameToCanvas(SurfaceId id, const Surface& pixels, RECT area);
 
   bool started_ = false;
   // Each canvas's pixels as the canvas takes them (bytes red, green, blue, alpha).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/resources.h"
 #include "platform/surface.h"
@@ -74,8 +75,12 @@ class Backend {
   virtual void Pump(EventSink& sink, bool idle) = 0;
   // Blocks until an event may be waiting, at most timeoutMs milliseconds.
   virtual void Wait(int timeoutMs) = 0;
-  // Shows pixels (the whole surface) on the surface.
-  virtual void Present(SurfaceId id, const Surface& pixels) = 0;
+  // Shows pixels (the whole surface) on the surface. damage lists rectangles of pixels, inside
+  // the frame, that together cover every pixel that differs from the frame this surface was
+  // last presented with; it covers the whole frame at the first present and whenever the size
+  // changed. A back end that keeps what it showed (a texture, a canvas, a copy) may copy only
+  // those rectangles into it; copying the whole frame is always correct.
+  virtual void Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) = 0;
   // The live cursor position in screen coordinates.
   virtual POINT CursorPosition() = 0;
   // The screen position of the surface's client area's top-left corner.

@@ -1,0 +1,107 @@
+#include "tools/import_map_command.h"
+
+#include <memory>
+
+#include "files/file_io.h"
+#include "tools/folder_check.h"
+#include "tools/json_output.h"
+#include "tools/number_text.h"
+#include "tools/progress_bar.h"
+#include "command_line.h"
+#include "made_scene.h"
+#include "option_kinds.h"
+
+bool ReadMapFile(const std::string& path, GridMap& map, std::ostream& err) {
+  std::vector<std::uint8_t> bytes;
+  if (const FileResult read = ReadWholeFile(path, bytes); read.status != FileStatus::Ok) {
+    ReportError(err, read.status == FileStatus::Missing ? path + ": no such file"
+                                                        : "could not read " + path);
+    return false;
+  }
+  std::string error;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::optional<GridMap> parsed = ParseGridMap(text, error);
+  if (!parsed) {
+    ReportError(err, path + ": " + error);
+    return false;
+  }
+  map = std::move(*parsed);
+  return true;
+}
+
+int RunImportMap(const ImportMapOptions& options, ToolStreams streams) {
+  GridMap map;
+  if (!ReadMapFile(options.mapPath, map, streams.err)) return kExitFailure;
+  const MapScenePlan plan = PlanMapScene(map, options.cell, options.rule);
+  if (plan.waypoints.size() > kMaxMapWaypoints) {
+    ReportError(streams.err, options.mapPath + ": the rule " + WaypointRuleText(options.rule) +
+                                 " gives " + std::to_string(plan.waypoints.size()) +
+                                 " waypoints; at most " + std::to_string(kMaxMapWaypoints) +
+                                 " are placed (every waypoint may link to every other)");
+    return kExitFailure;
+  }
+  if (plan.obstacles.size() > kMaxMapObstacles) {
+    ReportError(streams.err, options.mapPath + ": the map's borders make " +
+                                 std::to_string(plan.obstacles.size()) + " obstacles; at most " +
+                                 std::to_string(kMaxMapObstacles) + " are drawn");
+    return kExitFailure;
+  }
+  if (!CheckFolder(options.folder, streams.err)) return kExitFailure;
+
+  // A scene of its own, made by the effects of the editor's clicks.
+  ObstacleSet obstacles;
+  WaypointGraph graph{obstacles};
+  ProgressBar progress(streams.err, "import-map", plan.obstacles.size() + plan.waypoints.size(),
+                       options.progress);
+  PlaceMapScene(plan, obstacles, graph,
+                [&progress](std::size_t done, std::size_t) { progress.Update(done); });
+  progress.Finish();
+
+  std::size_t links = 0;
+  for (const auto& w : graph.items) links += w->links.items.size();
+  MadeSceneFiles files;
+  if (!SaveMadeScene(graph, obstacles, options.folder, files, streams.err)) return kExitFailure;
+  const std::string& graphPath = files.graphPath;
+  const std::string& obstaclePath = files.obstaclePath;
+
+  const std::string rule = WaypointRuleText(options.rule);
+  if (options.json) {
+    WriteJson(streams.out,
+              {{"map", {{"file", options.mapPath}, {"width", map.width}, {"height", map.height},
+                        {"cell", options.cell}}},
+               {"rule", rule},
+               {"graph", {{"file", graphPath}, {"waypoints", graph.items.size()}, {"links", links}}},
+               {"obstacles", {{"file", obstaclePath}, {"obstacles", obstacles.items.size()}}}});
+  } else {
+    streams.out << "wrote " << graphPath << " (" << Counted(graph.items.size(), "waypoint") << ", "
+                << Counted(links, "link") << ") and " << obstaclePath << " ("
+                << Counted(obstacles.items.size(), "obstacle") << ") from " << options.mapPath
+                << " (" << map.width << "x" << map.height << " cells of " << options.cell
+                << " pixels, waypoints by " << rule << ")\n";
+  }
+  return FinishOutput(streams);
+}
+
+void AddImportMapCommand(CommandLine& commands) {
+  auto options = std::make_shared<ImportMapOptions>();
+  CLI::App& command = commands.AddCommand(
+      "import-map", "Make a grid map into a scene by the editor's clicks, into path.dat and obs.dat",
+      [options, streams = commands.Streams(), terminal = commands.StderrIsTerminal()] {
+        options->progress = terminal;
+        return RunImportMap(*options, streams);
+      });
+  AddFileOption(command, "map", options->mapPath, "The map file (type octile)")->required();
+  AddCellSizeOption(command, options->cell);
+  AddReadOption(
+      command, "--waypoints",
+      [options](const std::string& text) -> std::string {
+        const std::optional<WaypointRule> rule = ParseWaypointRule(text);
+        if (!rule) return "\"" + text + "\" is not corners, grid:K (K from 1 to " +
+                          std::to_string(kMaxGridSide) + ") or none";
+        options->rule = *rule;
+        return {};
+      },
+      "Where the waypoints go: corners (the default), grid:K or none");
+  AddFolderOption(command, options->folder, "The folder to write to");
+  AddJsonFlag(command, options->json);
+}

@@ -1,0 +1,169 @@
+#include "scene_picture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/editor.h"
+#include "files/graph_file.h"
+#include "files/obstacle_file.h"
+#include "platform/device_context.h"
+#include "platform/system_font.h"
+#include "scene/truncate.h"
+#include "tools/editor_run.h"
+
+std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LONG height,
+                                    std::span<const EditorView> views, std::string& error) {
+  // An editor over a scene of its own, loaded as the editor loads the files.
+  SceneObjects scene;
+  ApplyObstacleRecords(scene.obstacleSet, records.obstacles);
+  ApplyGraphRecords(scene.waypointGraph, records.waypoints);
+  Editor editor{scene, SceneFolder(), {}};
+  EditorRun run;
+  std::vector<PaintedView> painted(views.size());
+
+  // Each view is set up while the editor is idle, its window invalidated, and its pixels taken
+  // once the paint is shown (the back end hands over the next step only then).
+  HeadlessScript script;
+  script.ResizeClient(width, height);
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    script.Run([&, i] {
+      const EditorView& view = views[i];
+      RouteSearch& search = scene.routeSearch;
+      scene.editorState.mode = view.mode;
+      scene.editorState.optimize = view.optimize;
+      search.ClearRoute();
+      search.ClearVisited();
+      if (view.start && view.goal) {
+        // A fresh graph numbers its waypoints in record order.
+        search.start = scene.waypointGraph.items[*view.start].get();
+        search.goal = scene.waypointGraph.items[*view.goal].get();
+        painted[i].found = search.FindRoute();
+        if (view.optimize) search.ShortenRoute();
+        painted[i].steps = search.routeList.items.size();
+      }
+      InvalidateRect(run.Backend().WindowAt(0), nullptr, TRUE);
+    });
+    script.Run([&, i] { painted[i].pixels = run.Backend().ClientPixels(0); });
+  }
+  const int status = run.Run(std::move(script), editor);
+  if (status != 0) {
+    error = "the editor ended with status " + std::to_string(status);
+    return {};
+  }
+  return painted;
+}
+
+namespace {
+
+// v + d, held to the int32 range: positions far outside the picture stay far outside it.
+LONG Offset(LONG v, std::int64_t d) {
+  return static_cast<LONG>(std::clamp<std::int64_t>(static_cast<std::int64_t>(v) + d, INT32_MIN,
+                                                    INT32_MAX));
+}
+
+}  // namespace
+
+PixelPoint PixelOf(const Vec3& position) { return PixelOf(position.x, position.z); }
+
+PixelPoint PixelOf(double x, double z) { return {TruncateToInt32(x), TruncateToInt32(z)}; }
+
+Surface WithStrip(const Surface& picture, LONG rows) {
+  Surface s;
+  s.Resize(picture.width, picture.height + rows, overlay_colour::kWhite);
+  std::copy(picture.pixels.begin(), picture.pixels.end(), s.pixels.begin());
+  return s;
+}
+
+void PutRouteOnTop(Surface& picture, const Surface& withRoute, const Surface& withoutRoute) {
+  for (std::size_t i = 0; i < withRoute.pixels.size(); ++i)
+    if (withRoute.pixels[i] != withoutRoute.pixels[i]) picture.pixels[i] = withRoute.pixels[i];
+}
+
+Overlay::Overlay(Surface& target) : target_(target), dc_(CreateSurfaceDC(&target)) {}
+
+Overlay::~Overlay() {
+  DeleteDC(dc_);
+  for (const auto& [colour, pen] : pens_) DeleteObject(pen);
+}
+
+void Overlay::ClipTo(const RECT* clip) { SetDrawingClip(dc_, clip); }
+
+HPEN Overlay::PenOf(std::uint32_t colour) {
+  for (const auto& [c, pen] : pens_)
+    if (c == colour) return pen;
+  const LOGPEN description{PS_SOLID, POINT{1, 1},
+                           RGB(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8),
+                               static_cast<BYTE>(colour))};
+  const HPEN pen = CreatePenIndirect(&description);
+  pens_.emplace_back(colour, pen);
+  return pen;
+}
+
+void Overlay::Line(PixelPoint a, PixelPoint b, std::uint32_t colour) {
+  SelectObject(dc_, PenOf(colour));
+  MoveToEx(dc_, a.x, a.y, nullptr);
+  LineTo(dc_, b.x, b.y);
+}
+
+void Overlay::ThickLine(PixelPoint a, PixelPoint b, std::uint32_t colour) {
+  // Across the major axis: up and down for a line that runs more along x.
+  const bool alongX = std::llabs(static_cast<long long>(b.x) - a.x) >=
+                      std::llabs(static_cast<long long>(b.y) - a.y);
+  for (const LONG d : {-1, 1}) {
+    const LONG dx = alongX ? 0 : d, dy = alongX ? d : 0;
+    Line({Offset(a.x, dx), Offset(a.y, dy)}, {Offset(b.x, dx), Offset(b.y, dy)}, colour);
+  }
+  Line(a, b, colour);
+}
+
+void Overlay::Route(std::span<const PixelPoint> points, std::uint32_t colour) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) Line(points[i], points[i + 1], colour);
+}
+
+void Overlay::Fill(LONG left, LONG top, LONG right, LONG bottom, std::uint32_t colour) {
+  // Row by row with the pen, each row's line leaving out its end, which is right; rows beyond
+  // the surface would draw nothing.
+  for (LONG y = std::max<LONG>(top, 0); y < std::min(bottom, target_.height); ++y)
+    Line({left, y}, {right, y}, colour);
+}
+
+void Overlay::Square(PixelPoint p, LONG half, std::uint32_t colour) {
+  Fill(Offset(p.x, -half), Offset(p.y, -half), Offset(p.x, half + 1), Offset(p.y, half + 1),
+       colour);
+}
+
+void Overlay::Outline(PixelPoint p, LONG half, std::uint32_t colour) {
+  const LONG l = Offset(p.x, -half), t = Offset(p.y, -half), r = Offset(p.x, half),
+             b = Offset(p.y, half);
+  Line({l, t}, {r, t}, colour);
+  Line({r, t}, {r, b}, colour);
+  Line({r, b}, {l, b}, colour);
+  Line({l, b}, {l, t}, colour);
+}
+
+void Overlay::Name(PixelPoint p, std::string_view name, LONG height) {
+  Outline(p, 7, overlay_colour::kBlack);
+  const std::int64_t x = static_cast<std::int64_t>(p.x) + 10, y = static_cast<std::int64_t>(p.y);
+  if (x >= 0 && x < target_.width && y - 28 >= 0 && y - 8 <= height)
+    Text(static_cast<LONG>(x), static_cast<LONG>(y - 28), name);
+}
+
+LONG Overlay::Text(LONG x, LONG y, std::string_view text) {
+  DrawTextRun(target_, x, y, text, overlay_colour::kBlack, &overlay_colour::kWhite);
+  return TextWidth(text);
+}
+
+LONG Overlay::TextWidth(std::string_view text) { return ::TextWidth(text); }
+
+LONG Overlay::LineEntry(LONG x, LONG y, std::uint32_t colour, std::string_view text) {
+  const LONG middle = y + kStripLine / 2;
+  ThickLine({x, middle}, {x + 24, middle}, colour);
+  return x + 30 + Text(x + 30, y, text) + 16;
+}
+
+LONG Overlay::SwatchEntry(LONG x, LONG y, std::uint32_t colour, std::string_view text) {
+  Fill(x, y + 4, x + 24, y + kStripLine - 4, colour);
+  return x + 30 + Text(x + 30, y, text) + 16;
+}
