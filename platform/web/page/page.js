@@ -236,7 +236,10 @@
 
   // A save still on its way to the browser's storage asks before the page goes.
   window.addEventListener('beforeunload', (e) => {
-    if (program && program.storage && program.storage.syncing) e.preventDefault();
+    if (program && program.storage && program.storage.syncing) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
   });
 
   // For the browser tests and benchmark: the state, the next idle moment (the program has
