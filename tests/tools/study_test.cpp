@@ -4,6 +4,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "editor/editor.h"
+#include "lab/route_lab.h"
+#include "tools/editor_run.h"
+#include "tools/scene_input.h"
 #include "tool_test_support.h"
 
 namespace {
@@ -166,4 +173,44 @@ TEST_F(Study, CompareFindsTheRouteThatRouteFinds) {
   }
 }
 
+// The editor's own route, as a session of clicks finds it (start and goal picked in start/goal
+// mode, shortening on), is the shortened route compare reports for the same scene.
+TEST_F(Study, CompareFindsTheRouteAnEditorSessionFinds) {
+  SceneRecords records;
+  std::ostringstream err;
+  ASSERT_TRUE(ReadSceneRecords({Path("path.dat"), Path("obs.dat")}, records, err)) << err.str();
+  const LabScene lab(records.waypoints, records.obstacles);
+
+  const std::pair<std::size_t, std::size_t> pairs[] = {{3, 17}, {0, 39}, {21, 8}, {5, 5}, {12, 30}};
+  SceneObjects scene;
+  Editor editor{scene, SceneFolder(folder.string()), {}};
+  std::vector<std::vector<std::int32_t>> found;
+  HeadlessScript script;
+  script.Press('E').Press('S');
+  for (const auto& [from, to] : pairs) {
+    for (const std::size_t record : {from, to}) {
+      const Vec3& p = records.waypoints[record].position;
+      script.Click(MouseButton::left, static_cast<LONG>(p.x), static_cast<LONG>(p.z));
+    }
+    script.Run([&] {
+      std::vector<std::int32_t> ids;
+      for (const auto& step : scene.routeSearch.routeList.items) ids.push_back(step->waypoint->id);
+      found.push_back(ids);
+    });
+  }
+  EditorRun run;
+  ASSERT_EQ(run.Run(std::move(script), editor), 0);
+  ASSERT_EQ(found.size(), std::size(pairs));
+  for (std::size_t i = 0; i < std::size(pairs); ++i) {
+    const RouteComparison c = CompareQuery(lab, pairs[i].first, pairs[i].second);
+    std::vector<std::int32_t> expected;
+    for (const std::size_t record : c.editor.shortened.steps) expected.push_back(lab.FileId(record));
+    EXPECT_EQ(found[i], expected) << "from " << pairs[i].first << " to " << pairs[i].second;
+  }
+  // Not only trivial routes: some go round obstacles, one stays on its waypoint.
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const auto& r) { return r.size() > 2; }));
+  EXPECT_EQ(found[3], (std::vector<std::int32_t>{5, 5}));
+}
+
 }  // namespace
+

@@ -168,7 +168,6 @@ void AddCompareCommand(CommandLine& commands) {
       "compare", "The editor's routes between two waypoints against the best ones, with ratios",
       [options, streams = commands.Streams()] { return RunCompare(*options, streams); });
   AddSceneFileOptions(compare, options->files);
-  AddFileIdOption(compare, "--from", options->from, "The start's file id")->required();
-  AddFileIdOption(compare, "--to", options->to, "The goal's file id")->required();
+  AddQueryEndpointOptions(compare, options->from, options->to);
   AddJsonFlag(compare, options->json);
 }

@@ -91,6 +91,11 @@ CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name,
                           std::numeric_limits<std::int32_t>::max(), description);
 }
 
+void AddQueryEndpointOptions(CLI::App& command, std::int32_t& from, std::int32_t& to) {
+  AddFileIdOption(command, "--from", from, "The start's file id")->required();
+  AddFileIdOption(command, "--to", to, "The goal's file id")->required();
+}
+
 CLI::Option* AddClientSizeOption(CLI::App& command, const std::string& name, LONG& width,
                                  LONG& height, const std::string& description) {
   return AddReadOption(

@@ -41,6 +41,9 @@ CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name, std::in
 CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name,
                              std::optional<std::int32_t>& id, const std::string& description);
 
+// --from and --to, both required: the start's and the goal's file ids of a query.
+void AddQueryEndpointOptions(CLI::App& command, std::int32_t& from, std::int32_t& to);
+
 // A client area as WxH (or WXH), each side a whole number from 1 to kMaxClientSide.
 CLI::Option* AddClientSizeOption(CLI::App& command, const std::string& name, LONG& width,
                                  LONG& height, const std::string& description);

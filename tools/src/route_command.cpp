@@ -143,8 +143,7 @@ void AddRouteCommand(CommandLine& commands) {
                             return RunRoute(*options, streams);
                           });
   AddFileOption(route, "--graph", options->graphPath, "The graph file")->required();
-  AddFileIdOption(route, "--from", options->from, "The start's file id")->required();
-  AddFileIdOption(route, "--to", options->to, "The goal's file id")->required();
+  AddQueryEndpointOptions(route, options->from, options->to);
   AddNoShortenFlag(route, options->shorten, "Keep the route as the search found it");
   AddWholeNumberOption(route, "--repeat", options->repeat, 1, 1000000,
                        "Run the search N times and give the median time");

@@ -367,8 +367,7 @@ void AddTraceCommand(CommandLine& commands) {
       "trace", "The editor's search between two waypoints, event by event, as text, JSON or GIF",
       [options, streams = commands.Streams()] { return RunTrace(*options, streams); });
   AddSceneFileOptions(trace, options->files);
-  AddFileIdOption(trace, "--from", options->from, "The start's file id")->required();
-  AddFileIdOption(trace, "--to", options->to, "The goal's file id")->required();
+  AddQueryEndpointOptions(trace, options->from, options->to);
   AddJsonFlag(trace, options->json);
   AddFileOption(trace, "--gif", options->gif, "An animated GIF of the search");
   AddFileOption(trace, "--frames", options->frames,
