@@ -9,11 +9,10 @@
 //        node bench/web_bench.mjs --matching [--benchmark_filter=REGEX ...]
 // SCENE_FOLDER holds what web_bench_scene wrote. Other arguments are ignored.
 
-import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
-import os from 'node:os';
+import {existsSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 
-import {idle, loadEditor, startBrowser} from '../tests/web/browser.mjs';
+import {idle, loadEditor, scratchFolder, startBrowser} from '../tests/web/browser.mjs';
 
 const kLoads = 9;
 const kClicks = 21;  // as editor_bench
@@ -71,7 +70,7 @@ async function buildScene(browser, page, sceneFolder) {
   }, steps);
   await idle(page);
 
-  const downloads = mkdtempSync(path.join(os.tmpdir(), 'quorvane-web-bench-'));
+  const downloads = scratchFolder('web-bench');
   const cdp = await browser.browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
   await page.focus('#stage canvas');
@@ -88,7 +87,6 @@ async function buildScene(browser, page, sceneFolder) {
       throw new Error(`the scene built in the browser is not the benchmark's: ${file} differs from ${path.join(sceneFolder, name)}`);
     }
   }
-  rmSync(downloads, {recursive: true, force: true});
 }
 
 async function measureClicks(browser, sceneFolder) {

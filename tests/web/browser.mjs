@@ -13,6 +13,17 @@ import {startSiteServer} from '../../scripts/web_server.mjs';
 
 export const kTop = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
+// A new empty folder for this process, removed when the process ends.
+const scratchFolders = [];
+process.on('exit', () => {
+  for (const folder of scratchFolders) rmSync(folder, {recursive: true, force: true});
+});
+export function scratchFolder(name) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), `quorvane-${name}-`));
+  scratchFolders.push(folder);
+  return folder;
+}
+
 // The system's Chromium: QUORVANE_CHROMIUM, else the first of the usual names on PATH.
 export function findChromium() {
   if (process.env.QUORVANE_CHROMIUM) return process.env.QUORVANE_CHROMIUM;
@@ -34,7 +45,7 @@ export function findChromium() {
 // error, uncaught exception and failed request of its pages is kept in errors.
 export async function startBrowser(site) {
   const server = await startSiteServer(site, 0);
-  const profile = mkdtempSync(path.join(os.tmpdir(), 'quorvane-chromium-'));
+  const profile = scratchFolder('chromium');
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync',

@@ -3,12 +3,11 @@
 // paints a window resized to it.
 
 import assert from 'node:assert/strict';
-import {mkdtempSync, writeFileSync} from 'node:fs';
-import os from 'node:os';
+import {writeFileSync} from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
 
-import {idle, loadEditor, startBrowser} from './browser.mjs';
+import {idle, loadEditor, scratchFolder, startBrowser} from './browser.mjs';
 import {checkSession, kSite, requireBuilds} from './session.mjs';
 
 const kFirst = {width: 1000, height: 640};
@@ -47,7 +46,7 @@ test('the window follows the stage when the page is resized', async () => {
     assert.notDeepEqual(first, second);
     await probe.close();
 
-    const scratch = mkdtempSync(path.join(os.tmpdir(), 'quorvane-resize-'));
+    const scratch = scratchFolder('resize');
     const session = path.join(scratch, 'resize.txt');
     writeFileSync(session, [
       `window ${first.width} ${first.height}`,

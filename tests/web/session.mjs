@@ -4,12 +4,11 @@
 // session_reference.cpp.
 
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
-import os from 'node:os';
+import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {idle, kTop, loadEditor, readCanvases} from './browser.mjs';
+import {idle, kTop, loadEditor, readCanvases, scratchFolder} from './browser.mjs';
 
 // Where the web build put the site, and the native reference program.
 export const kSite = process.env.QUORVANE_WEB_SITE || path.join(kTop, 'build-web', 'site');
@@ -82,7 +81,7 @@ export function parseSession(text) {
 
 // Runs the session natively; resolves to the folder of its snaps and its working folder.
 export function runNative(sessionFile, fixtures) {
-  const scratch = mkdtempSync(path.join(os.tmpdir(), 'quorvane-native-'));
+  const scratch = scratchFolder('native');
   const snaps = path.join(scratch, 'snaps');
   const work = path.join(scratch, 'work');
   try {

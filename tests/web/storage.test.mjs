@@ -3,13 +3,12 @@
 // where E checks it as the desktop program does.
 
 import assert from 'node:assert/strict';
-import {existsSync, mkdtempSync, readFileSync, statSync, writeFileSync} from 'node:fs';
-import os from 'node:os';
+import {existsSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {startBrowser} from './browser.mjs';
+import {scratchFolder, startBrowser} from './browser.mjs';
 import {checkSession, kSite, requireBuilds} from './session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -34,7 +33,7 @@ test('W, a reload of the page and E bring back the scene; the files download as 
     assert.notDeepEqual(snaps.get('restarted')[0].pixels, snaps.get('saved')[0].pixels);
     assert.deepEqual(snaps.get('loaded')[0].pixels, snaps.get('saved')[0].pixels);
 
-    const folder = mkdtempSync(path.join(os.tmpdir(), 'quorvane-downloads-'));
+    const folder = scratchFolder('downloads');
     const cdp = await browser.browser.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
     for (const name of ['obs.dat', 'path.dat']) {
@@ -52,7 +51,7 @@ test('W, a reload of the page and E bring back the scene; the files download as 
 test('a damaged path.dat opened through the page is refused by E, the scene unchanged', async () => {
   requireBuilds();
   // Two waypoint records promised, the second cut off after 10 of its 20 bytes.
-  const fixtures = mkdtempSync(path.join(os.tmpdir(), 'quorvane-fixtures-'));
+  const fixtures = scratchFolder('fixtures');
   const bytes = Buffer.alloc(34);
   bytes.writeInt32LE(2, 0);
   bytes.writeInt32LE(1, 4);
