@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) into build-bench/, runs them and writes docs/benchmarks.md.
+# Builds the benchmarks (Release) into build-bench/, runs them, then the browser benchmark of
+# the web edition (built by scripts/web.sh into build-web/), and writes docs/benchmarks.md.
 # Arguments go to every benchmark program, for example --benchmark_filter=click/medium; a
 # program none of whose cases match writes no rows.
 set -euo pipefail
@@ -31,6 +32,21 @@ if [[ "$*" != *--benchmark_filter=* || "$*" == *scenario* ]]; then
   NODE_PATH="$peer/node_modules" node "$top/bench/pathfinding_peer.js" "$top/docs/maps/rooms512.map" \
     "$top/docs/maps/rooms512.map.scen" "$top/build-bench/peer.json" "scenario study/rooms512/S2000"
   reports+=("$top/build-bench/peer.json")
+fi
+# The browser benchmark: the web edition in headless Chromium, clicking the scene editor_bench
+# clicks in (made by web_bench_scene); bench_table puts its figures beside editor_bench's. Left
+# out by a filter that names none of its cases.
+if [[ -n "$(node "$top/bench/web_bench.mjs" --matching "$@")" ]]; then
+  echo "== web_bench" >&2
+  "$top/scripts/web.sh" --build
+  "$top/scripts/browser_tools.sh"
+  scene="$top/build-bench/web-bench-scene"
+  mkdir -p "$scene"
+  "$top/build-bench/bench/web_bench_scene" "$scene" >/dev/null
+  report="$top/build-bench/web_bench.json"
+  rm -f "$report"
+  node "$top/bench/web_bench.mjs" "$top/build-web/site" "$scene" "$report" "$@"
+  reports+=("$report")
 fi
 if [[ ${#reports[@]} -eq 0 ]]; then
   echo "error: no benchmark matched" >&2

@@ -15,8 +15,11 @@ packages=(
   libbenchmark-dev
   libsqlite3-dev libplplot-dev plplot-driver-cairo libcgal-dev nettle-dev parallel
   nodejs
+  emscripten node-acorn chromium
   "$@"
 )
+# npm for the browser tests' packages, unless a Node.js of another origin brings its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

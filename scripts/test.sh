@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and program tests, then the same tests
-# built again with AddressSanitizer and UndefinedBehaviorSanitizer, then each file reader's
-# fuzz target (and the JSON import's) for a bounded time.
+# Builds everything and runs every test: the unit and program tests with the web edition's
+# browser tests, then the same native tests built again with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each file reader's fuzz target (and the JSON import's) for a
+# bounded time.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh"
 jobs=${QUORVANE_JOBS:-$(nproc)}
 
 echo "== build and test" >&2
-"$top/scripts/build.sh" "$top/build" -DQUORVANE_TESTS=ON
+"$top/scripts/build.sh" "$top/build" -DQUORVANE_TESTS=ON -DQUORVANE_WEB_TESTS=ON
+# The web edition and the browser tests' packages, for the browser tests CTest runs.
+"$top/scripts/web.sh" --build
+"$top/scripts/browser_tools.sh"
 ctest --test-dir "$top/build" --output-on-failure --no-tests=error --parallel "$jobs"
 
 echo "== sanitizer build and test" >&2
+# The browser tests ran above; the web edition has no sanitized build.
 "$top/scripts/build.sh" "$top/build-asan" -DQUORVANE_TESTS=ON -DQUORVANE_SANITIZE=ON \
-  -DCMAKE_BUILD_TYPE=Debug
+  -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WEB_TESTS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$top/build-asan" --output-on-failure --no-tests=error --parallel "$jobs"

@@ -15,12 +15,21 @@ namespace {
 constexpr std::uint64_t kPixelsPerBand = std::uint64_t{1} << 21;
 constexpr int kMaxChosenBands = 4;
 
+// A build without threads (the web edition) draws every band on the calling thread, in order;
+// the bands write different pixels, so the picture is the same.
+#ifdef QUORVANE_NO_THREADS
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 }  // namespace
 
 int BandedDrawing::ChooseBands(int setting, std::uint64_t pixels, int height) {
   int bands = setting;
   if (bands == 0) {
-    const auto cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto cores =
+        kThreads ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
     const auto wanted =
         static_cast<int>(std::min<std::uint64_t>(pixels / kPixelsPerBand + 1, kMaxChosenBands));
     bands = std::min(wanted, cores);
@@ -78,6 +87,10 @@ void BandedDrawing::Draw(int bands, const std::vector<Stroke>& strokes, double r
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(bands - 1));
   for (int i = 1; i < bands; ++i) {
+    if (!kThreads) {
+      drawCatching(i);
+      continue;
+    }
     try {
       threads.emplace_back(drawCatching, i);
     } catch (const std::system_error&) {

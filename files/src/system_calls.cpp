@@ -1,5 +1,6 @@
 #include "system_calls.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -86,8 +87,18 @@ int Rename(const char* from, const char* to) {
 }
 
 int Exchange(const char* a, const char* b) {
-  return Through(SystemCall::Exchange, -1,
-                 [&] { return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); });
+  return Through(SystemCall::Exchange, -1, [&] {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+#else
+    // A C library with no call that swaps two names (the web edition's): the caller keeps the
+    // old file another way, as on a file system that cannot swap.
+    static_cast<void>(a);
+    static_cast<void>(b);
+    errno = ENOSYS;
+    return -1;
+#endif
+  });
 }
 
 int Link(const char* from, const char* to) {

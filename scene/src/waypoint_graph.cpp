@@ -1,9 +1,9 @@
 #include "scene/waypoint_graph.h"
 
 #include <array>
-#include <bit>
 #include <limits>
 
+#include "scene/bit_cast.h"
 #include "crossing.h"
 #include "scene/truncate.h"
 
@@ -17,9 +17,9 @@ constexpr std::size_t kPrefetchAhead = 16;
 std::uint64_t RefreshSerial(Waypoint& w) {
   SightMemo& memo = w.sightMemo;
   const auto bits = [](const Vec3& v) {
-    return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x),
-                                        std::bit_cast<std::uint32_t>(v.y),
-                                        std::bit_cast<std::uint32_t>(v.z)};
+    return std::array<std::uint32_t, 3>{BitCast<std::uint32_t>(v.x),
+                                        BitCast<std::uint32_t>(v.y),
+                                        BitCast<std::uint32_t>(v.z)};
   };
   if (memo.serial == 0 || bits(memo.position) != bits(w.position)) {
     memo.serial = NewSightSerial();

@@ -2,9 +2,10 @@
 // The layout of both scene files, in one place: flat sequences of 32-bit little-endian values
 // with no header. Every reader and writer of the files takes its sizes and offsets from here.
 
-#include <bit>
 #include <cstdint>
 #include <vector>
+
+#include "scene/bit_cast.h"
 
 // Every value in either file: an int32 in two's complement, or a float32 as its raw bits.
 inline constexpr std::int64_t kValueSize = 4;
@@ -54,7 +55,7 @@ inline void StoreInt32(std::uint8_t* at, std::int32_t value) {
 
 // The float's raw bits, so every value (NaN payloads included) comes back as it was.
 inline void StoreFloat(std::uint8_t* at, float value) {
-  StoreInt32(at, std::bit_cast<std::int32_t>(value));
+  StoreInt32(at, BitCast<std::int32_t>(value));
 }
 
 inline void AppendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value) {
@@ -64,7 +65,7 @@ inline void AppendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value) {
 }
 
 inline void AppendFloat(std::vector<std::uint8_t>& bytes, float value) {
-  AppendInt32(bytes, std::bit_cast<std::int32_t>(value));
+  AppendInt32(bytes, BitCast<std::int32_t>(value));
 }
 
 inline std::int32_t LoadInt32(const std::uint8_t* at) {
@@ -74,4 +75,4 @@ inline std::int32_t LoadInt32(const std::uint8_t* at) {
   return static_cast<std::int32_t>(bits);
 }
 
-inline float LoadFloat(const std::uint8_t* at) { return std::bit_cast<float>(LoadInt32(at)); }
+inline float LoadFloat(const std::uint8_t* at) { return BitCast<float>(LoadInt32(at)); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstring>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "files/file_layout.h"
+#include "scene/bit_cast.h"
 
 // Bytes on their way to a file or a stream, through a fixed buffer. The first failure sticks:
 // later appends are dropped and Error() tells what it was.
@@ -36,7 +36,7 @@ class FileSink {
     StoreInt32(at, value);
     Append(at, sizeof at);
   }
-  void AppendFloat(float value) { AppendInt32(std::bit_cast<std::int32_t>(value)); }
+  void AppendFloat(float value) { AppendInt32(BitCast<std::int32_t>(value)); }
 
   // Room for up to size bytes (at most kReserveLimit) at the end of the buffer, to be filled
   // and then committed with Commit.

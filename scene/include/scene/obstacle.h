@@ -1,7 +1,8 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "scene/bit_cast.h"
 
 // A line segment that blocks sight, from (x1, y1) to (x2, y2); open while x2 holds -1.0.
 struct Obstacle {
@@ -12,5 +13,5 @@ struct Obstacle {
   float y2 = 0.0f;
 
   // True exactly when x2 holds the bit pattern of -1.0; y2 is not examined.
-  bool IsOpen() const { return std::bit_cast<std::uint32_t>(x2) == 0xBF800000u; }
+  bool IsOpen() const { return BitCast<std::uint32_t>(x2) == 0xBF800000u; }
 };

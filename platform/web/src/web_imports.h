@@ -1,0 +1,38 @@
+#pragma once
+// The functions of web_backend.js, the back end's part on the page (linked with --js-library).
+// Surfaces are named by their ids; positions are in CSS pixels of the stage, which are the
+// canvases' pixels.
+
+#include <cstdint>
+
+extern "C" {
+
+// Takes the stage and starts listening to its input; gives it back, every canvas removed.
+void quorvane_web_start();
+void quorvane_web_stop();
+// The stage's size: width, height.
+void quorvane_web_screen(int* size);
+// A hidden canvas at (x, y), width x height, whose client area starts clientTop rows down; a
+// resizable one fills the stage and follows its size. 0 when the page has no stage.
+int quorvane_web_create(int id, const char* title, int x, int y, int width, int height,
+                        int clientTop, int resizable);
+void quorvane_web_show(int id, int visible);
+void quorvane_web_move(int id, int x, int y, int width, int height);
+void quorvane_web_destroy(int id);
+// The next waiting event into fields (kind, surface, key, flags, button, x, y, width, height);
+// 0 when none waits.
+int quorvane_web_next_event(int* fields);
+// Sleeps, yielding to the browser, until an event arrives or timeoutMs pass; returns at once
+// when one waits.
+void quorvane_web_wait(int timeoutMs);
+// Puts the part (x, y, w, h) of pixels (width x height words, each the bytes red, green, blue,
+// alpha) on the canvas; all of them when the canvas has another size.
+void quorvane_web_present(int id, const std::uint32_t* pixels, int width, int height, int x,
+                          int y, int w, int h);
+// The live pointer position on the stage: x, y.
+void quorvane_web_cursor(int* at);
+// The stage position of the canvas's client area: x, y.
+void quorvane_web_client_origin(int id, int* at);
+// Tells the page that the program has ended with status.
+void quorvane_web_ended(int status);
+}
