@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -176,6 +177,64 @@ int main(int argc, char** argv) {
       out << " " << Milliseconds(peer) << " | " << Ratio(peer, row.fast) << " |";
     }
     out << "\n";
+  }
+
+  // The scale series: the fast path's medians of each operation, scene kind and obstacle count
+  // across the waypoint counts, with the growth exponent fitted to them.
+  static const std::regex seriesName(R"(^(click|editor/click|paint/click|graphfile/read)/(open|medium|dense)/W(\d+)/O(300|900)$)");
+  struct Series {
+    std::string op, kind, obstacles;
+    std::map<int, double> fast;
+  };
+  std::vector<Series> series;
+  std::map<std::string, std::size_t> seriesOf;
+  std::set<int> sizes;
+  for (const Row& row : rows) {
+    std::smatch m;
+    if (!row.fast || !std::regex_match(row.name, m, seriesName)) continue;
+    const std::string key = m[1].str() + "/" + m[2].str() + "/O" + m[4].str();
+    auto [it, added] = seriesOf.try_emplace(key, series.size());
+    if (added) series.push_back({m[1].str(), m[2].str(), m[4].str(), {}});
+    const int w = std::stoi(m[3].str());
+    series[it->second].fast[w] = *row.fast;
+    sizes.insert(w);
+  }
+  if (!series.empty()) {
+    out << "\n## Scale series\n\n"
+        << "The fast path's median at each waypoint count W, and the growth exponent: the slope "
+        << "of the least-squares line through (log W, log time), so time grows about as "
+        << "W^exponent.\n\n| operation | scene | obstacles |";
+    for (int w : sizes) out << " W" << w << " |";
+    out << " exponent |\n|---|---|---:|";
+    for (std::size_t k = 0; k < sizes.size(); ++k) out << "---:|";
+    out << "---:|\n";
+    for (const Series& s : series) {
+      out << "| " << s.op << " | " << s.kind << " | " << s.obstacles << " |";
+      for (int w : sizes) {
+        const auto it = s.fast.find(w);
+        out << " " << (it != s.fast.end() ? Milliseconds(it->second) : "") << " |";
+      }
+      std::string exponent = "absent: fewer than two sizes";
+      if (s.fast.size() >= 2) {
+        double mx = 0.0, my = 0.0;
+        for (const auto& [w, t] : s.fast) {
+          mx += std::log(static_cast<double>(w));
+          my += std::log(t);
+        }
+        mx /= static_cast<double>(s.fast.size());
+        my /= static_cast<double>(s.fast.size());
+        double sxy = 0.0, sxx = 0.0;
+        for (const auto& [w, t] : s.fast) {
+          const double dx = std::log(static_cast<double>(w)) - mx;
+          sxy += dx * (std::log(t) - my);
+          sxx += dx * dx;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", sxy / sxx);
+        exponent = text;
+      }
+      out << " " << exponent << " |\n";
+    }
   }
 
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);

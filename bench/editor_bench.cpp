@@ -113,11 +113,15 @@ void RegisterAll() {
       "button press being handed over to the program until the frame is presented: the click "
       "(`AddWaypoint` and the extra `RebuildLinks`), the erase, the paint in a 1920 x 1080 "
       "client area and the present with the menu bar.");
-  for (SceneKind kind : {SceneKind::Medium, SceneKind::Dense, SceneKind::Open}) {
-    const SceneSetup setup{kind, 1000, 300, 1};
-    RegisterTimed(
-        "editor/click/" + setup.Name() + "/fast",
-        [setup](benchmark::State& st) { Click(st, setup); }, kClicks);
+  for (SceneKind kind : {SceneKind::Open, SceneKind::Medium, SceneKind::Dense}) {
+    for (int w : {100, 300, 1000, 3000}) {
+      for (int o : {300, 900}) {
+        const SceneSetup setup{kind, w, o, 1};
+        RegisterTimed(
+            "editor/click/" + setup.Name() + "/fast",
+            [setup](benchmark::State& st) { Click(st, setup); }, kClicks);
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "editor/reference/headless_window.h"
@@ -133,7 +134,31 @@ void RegisterAll() {
       {{SceneKind::Open, 1000, 30, 1}, 5},    {{SceneKind::Medium, 1000, 300, 1}, 11},
       {{SceneKind::Dense, 1000, 300, 1}, 11},
   };
+  const auto inSeries = [](const SceneSetup& setup) {
+    return setup.obstacles == 300 || setup.obstacles == 900;
+  };
   constexpr int kFast = 21;
+  // The scale series of the repaint after a click; the reference is not run at W3000 (it
+  // draws every link: seconds a paint in the open scene).
+  std::vector<Scene> series;
+  for (SceneKind kind : {SceneKind::Open, SceneKind::Medium, SceneKind::Dense}) {
+    for (int w : {100, 300, 1000, 3000}) {
+      for (int o : {300, 900}) series.push_back({{kind, w, o, 1}, w >= 3000 ? 0 : w >= 1000 ? 5 : 11});
+    }
+  }
+  for (const Scene& s : series) {
+    const SceneSetup setup = s.setup;
+    const std::string name = setup.Name();
+    if (s.referenceRepetitions > 0) {
+      RegisterTimed(
+          "paint/click/" + name + "/reference",
+          [setup](benchmark::State& st) { AfterClick(st, setup, true); }, s.referenceRepetitions);
+    }
+    RegisterTimed(
+        "paint/click/" + name + "/fast",
+        [setup](benchmark::State& st) { AfterClick(st, setup, false); },
+        setup.waypoints >= 3000 ? 7 : kFast);
+  }
   for (const Scene& s : scenes) {
     const SceneSetup setup = s.setup;
     const std::string name = setup.Name();
@@ -151,6 +176,7 @@ void RegisterAll() {
           "paint/full 2 threads/" + name + "/fast",
           [setup](benchmark::State& st) { FullFast(st, setup, 2); }, kFast);
     }
+    if (inSeries(setup)) continue;  // its repaint after a click is in the series
     RegisterTimed(
         "paint/click/" + name + "/reference",
         [setup](benchmark::State& st) { AfterClick(st, setup, true); }, s.referenceRepetitions);

@@ -100,8 +100,8 @@ void RegisterAll() {
       "legend.floor",
       "`floor`: renewing the links such a click renews (the new waypoint's, those of every "
       "waypoint it sees, then its own again) with new ids and no visibility test at all, each "
-      "link destroyed and allocated anew; for open scenes, where the new waypoint sees every "
-      "other one.");
+      "link destroyed and made anew by `Create` (from the graph's slabs); for open scenes, "
+      "where the new waypoint sees every other one.");
   benchmark::AddCustomContext(
       "legend.remove", "`remove`: `RemoveNearest` at a random point of the waypoints' area.");
   benchmark::AddCustomContext(
@@ -112,18 +112,28 @@ void RegisterAll() {
       "obstacles (15 to 60 pixels); `dense`, walls of 80 to 240 pixels. The lengths are chosen "
       "so that, at W1000/O300, a click of the reference runs about as many crossing tests as "
       "the scenes the targets were set for (about 1.2e7 for medium, 5e5 for dense).");
-  constexpr int kFast = 21;
+  benchmark::AddCustomContext(
+      "legend.series",
+      "Scale series: W100, W300, W1000 and W3000 with O300 and O900 for `click`, `editor/click`, "
+      "`paint/click` and `graphfile/read`; the growth exponent is the slope of the least-squares "
+      "line through log(time) against log(W) of the fast path's medians. The reference is not "
+      "run at W3000 (a click of it tests every waypoint against every obstacle for each waypoint "
+      "the new one sees: minutes per repetition in an open scene).");
   for (SceneKind kind : {SceneKind::Open, SceneKind::Medium, SceneKind::Dense}) {
-    for (int w : {100, 300, 1000}) {
-      for (int o : {30, 300}) {
+    for (int w : {100, 300, 1000, 3000}) {
+      for (int o : {300, 900}) {
         const SceneSetup setup{kind, w, o, 1};
-        // The reference's big cases take seconds a click.
-        const int reference = w >= 1000 ? 5 : w >= 300 ? 9 : 15;
-        Register("click", setup, "reference", ClickReference, reference);
-        Register("click", setup, "fast", ClickFast, kFast);
-        if (kind == SceneKind::Open) Register("click", setup, "floor", ClickFloor, kFast);
-        Register("remove", setup, "reference", Remove<ReferenceWaypointGraph>, reference);
-        Register("remove", setup, "fast", Remove<WaypointGraph>, kFast);
+        // The reference's big cases take seconds a click; the biggest scenes take a second
+        // to copy for each repetition.
+        const int reference = w >= 1000 ? (o >= 900 ? 3 : 5) : w >= 300 ? 9 : 15;
+        const int fast = w >= 3000 ? 7 : 21;
+        if (w < 3000) Register("click", setup, "reference", ClickReference, reference);
+        Register("click", setup, "fast", ClickFast, fast);
+        if (kind == SceneKind::Open) Register("click", setup, "floor", ClickFloor, fast);
+        if (w < 3000) {
+          Register("remove", setup, "reference", Remove<ReferenceWaypointGraph>, reference);
+        }
+        Register("remove", setup, "fast", Remove<WaypointGraph>, fast);
       }
     }
   }

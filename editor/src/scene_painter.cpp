@@ -2,18 +2,44 @@
 
 #include <cstdint>
 
+#include <algorithm>
+#include <vector>
+
 #include "banded_drawing.h"
 #include "layer_comparison.h"
 #include "line_parting.h"
 #include "link_pairing.h"
 #include "platform/device_context.h"
+#include "platform/system_font.h"
 #include "scene_overlays.h"
 
 struct ScenePainter::Parts {
   LayerComparison comparison;
   LinkPairing pairing;
   BandedDrawing bands;
+  // The overlays of this frame, and those the window was left with by the last Draw.
+  std::vector<OverlayItem> overlays;
+  std::vector<OverlayItem> shownOverlays;
+  // A box that holds every pixel this frame drew onto the layer (none when nothing was drawn,
+  // and unused when the layer was drawn again whole).
+  RECT layerChanged{0, 0, 0, 0};
+  // The overlays that meet it.
+  std::vector<OverlayItem> meeting;
 };
+
+namespace {
+
+bool Meet(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT StrokeBox(const Stroke& s) {
+  return RECT{std::min(s.from.x, s.to.x), std::min(s.from.z, s.to.z),
+              static_cast<LONG>(std::min<std::int64_t>(std::int64_t{std::max(s.from.x, s.to.x)} + 1, INT32_MAX)),
+              static_cast<LONG>(std::min<std::int64_t>(std::int64_t{std::max(s.from.z, s.to.z)} + 1, INT32_MAX))};
+}
+
+}  // namespace
 
 namespace {
 
@@ -46,6 +72,7 @@ void ScenePainter::Forget() {
   layer_ = nullptr;
   width_ = height_ = 0;
   layerValid_ = false;
+  overlaysShown_ = false;
   parts_->comparison.Forget();
 }
 
@@ -98,8 +125,44 @@ void ScenePainter::Draw(HDC dc, int width, int height, const SceneView& scene) {
   layerValid_ = true;
 
   // The layer is the off-screen image of everything black; the rest is drawn over its copy.
-  BitBlt(dc, 0, 0, width, height, layerDc_, 0, 0, SRCCOPY);
-  DrawSceneOverlays(dc, scene);
+  // When the window still shows the last frame as this painter left it, with the same
+  // overlays, only what the layer gained is brought over: those pixels copied, and the
+  // overlays drawn again where they meet them. Otherwise the layer is copied (which takes only
+  // what changed on either side since the last copy) and every overlay drawn over it.
+  CollectSceneOverlays(scene, parts_->overlays);
+  RECT clip{};
+  GetDrawingClip(dc, &clip);
+  const bool noClip = clip.left == kNoClip.left && clip.top == kNoClip.top &&
+                      clip.right == kNoClip.right && clip.bottom == kNoClip.bottom;
+  const bool same = overlaysShown_ && noClip && !report_.redrawn &&
+                    ChangeCount(dc) == shownChanges_ && parts_->overlays == parts_->shownOverlays;
+  overlaysShown_ = false;
+  const RECT& changed = parts_->layerChanged;
+  if (same && CopyChangesOf(dc, layerDc_, &changed, 1)) {
+    DrawOverlaysOver(dc, changed);
+  } else {
+    BitBlt(dc, 0, 0, width, height, layerDc_, 0, 0, SRCCOPY);
+    DrawOverlayItems(dc, parts_->overlays);
+  }
+  std::swap(parts_->shownOverlays, parts_->overlays);
+  shownChanges_ = ChangeCount(dc);
+  overlaysShown_ = noClip;
+}
+
+void ScenePainter::DrawOverlaysOver(HDC dc, const RECT& box) {
+  // The overlays that meet the box are drawn again inside it, in their order, so every pixel
+  // there ends as drawing them all over the layer leaves it.
+  if (box.right <= box.left || box.bottom <= box.top) return;
+  const LONG lineHeight = TextLineHeight();
+  std::vector<OverlayItem>& items = parts_->meeting;
+  items.clear();
+  for (const OverlayItem& item : parts_->overlays) {
+    if (Meet(OverlayBox(item, lineHeight), box)) items.push_back(item);
+  }
+  if (items.empty()) return;
+  SetDrawingClip(dc, &box);
+  DrawOverlayItems(dc, items);
+  SetDrawingClip(dc, nullptr);
 }
 
 void ScenePainter::DrawOntoLayer(bool all, int width, int height) {
@@ -111,10 +174,29 @@ void ScenePainter::DrawOntoLayer(bool all, int width, int height) {
   report_.squares = all ? d.waypoints.size() : squares.size();
   report_.lines = all ? d.targets.size() : comparison.MissingLines().size();
   report_.strokes = strokes.size();
+  // Every pixel drawn onto the layer lies in the box of its square or stroke.
+  RECT& changed = parts_->layerChanged;
+  changed = RECT{0, 0, 0, 0};
+  auto widen = [&changed](const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (changed.right <= changed.left) {
+      changed = r;
+      return;
+    }
+    changed = RECT{std::min(changed.left, r.left), std::min(changed.top, r.top),
+                   std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+  };
+  for (std::uint32_t i : squares) widen(d.waypoints[i].square);
+  for (const Stroke& s : strokes) widen(StrokeBox(s));
   if (!all && squares.empty() && strokes.empty()) return;
   const int bands = BandedDrawing::ChooseBands(bandSetting_, parts_->pairing.Pixels(), height);
   report_.bands = bands;
 
+  // A layer drawn again whole, or lines lighting a good part of it, change (nearly) every
+  // pixel: counted so at once, the drawing records nothing pixel by pixel, and the next copy to
+  // the window takes it all.
+  const std::uint64_t frame = std::uint64_t(width > 0 ? width : 0) * std::uint64_t(height > 0 ? height : 0);
+  if (all || parts_->pairing.Pixels() > frame / 8) MarkAllChanged(layerDc_);
   const HBITMAP layer = layer_;
   // One band: its own device context, clipped to the band; a square or stroke whose rows all
   // lie outside the band is passed over.

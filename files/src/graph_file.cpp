@@ -287,23 +287,36 @@ void ApplyGraphRecords(WaypointGraph& graph, const std::vector<WaypointRecord>& 
   // one a remap from file ids to new ids (later records winning) and a search by the new id
   // find, as the new ids ascend from nextId.
   std::vector<Waypoint*> made;
+  std::vector<std::int32_t> ids;
   made.reserve(records.size());
+  ids.reserve(records.size());
+  graph.items.reserve(records.size());
   for (const WaypointRecord& r : records) {
     Waypoint* w = graph.Create();
     w->position = r.position;
     made.push_back(w);
+    ids.push_back(w->id);
   }
   const FileIdIndex index(records);
   for (std::size_t k = 0; k < records.size(); ++k) {
     LinkList& links = made[k]->links;
-    links.items.reserve(records[k].links.size());
-    for (const LinkRecord& l : records[k].links) {
+    const std::vector<LinkRecord>& stored = records[k].links;
+    links.items.reserve(stored.size());
+    // Each link as Create makes it, its fields set at once; the slabs and the list grow
+    // without a check per link beyond what Create itself does.
+    LinkSlabs& slabs = links.Slabs();
+    std::uint32_t nextId = static_cast<std::uint32_t>(links.nextId);
+    for (const LinkRecord& l : stored) {
       const std::uint32_t target = index.Find(l.targetFileId);
       assert(target != FileIdIndex::kNone && "records are checked before they are applied");
-      Link* link = links.Create();
-      link->target = made[target];
-      link->targetId = link->target->id;
-      link->cost = l.cost;
+      // Everything read before the link is made, so its fields are written once.
+      const std::int32_t targetId = ids[target];
+      Waypoint* const to = made[target];
+      const float cost = l.cost;
+      Link* link = slabs.Make();
+      *link = Link{static_cast<std::int32_t>(nextId++), targetId, to, cost};
+      links.items.push_back(LinkList::Owner(link));
+      links.nextId = static_cast<std::int32_t>(nextId);
     }
   }
 }

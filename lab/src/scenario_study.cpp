@@ -77,7 +77,7 @@ void ScenarioScene::Restore() {
     // The links' allocations are reused; only a count that differs makes or frees some.
     const std::size_t old = links.items.size();
     links.items.resize(saved.links.size());
-    for (std::size_t k = old; k < links.items.size(); ++k) links.items[k] = std::make_unique<Link>();
+    for (std::size_t k = old; k < links.items.size(); ++k) links.items[k] = LinkList::Owner(links.Slabs().Make());
     for (std::size_t k = 0; k < saved.links.size(); ++k) *links.items[k] = saved.links[k];
     links.nextId = saved.nextId;
     isTouched_[i] = 0;

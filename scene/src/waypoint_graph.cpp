@@ -9,6 +9,9 @@
 
 namespace {
 
+// How many links ahead a rebuild asks for the slots it renews.
+constexpr std::size_t kPrefetchAhead = 16;
+
 // The waypoint's serial for its current position, given anew when the position is not, bit
 // for bit, the one the serial was given for.
 std::uint64_t RefreshSerial(Waypoint& w) {
@@ -30,6 +33,14 @@ std::uint64_t RefreshSerial(Waypoint& w) {
 }  // namespace
 
 WaypointGraph::WaypointGraph(const ObstacleSet& obstacles) : obstacles_(obstacles) {}
+
+WaypointGraph::~WaypointGraph() { Clear(); }
+
+Waypoint* WaypointGraph::Create() {
+  Waypoint* w = NumberedList<Waypoint>::Create();
+  w->links.UseSlabs(&slabs_);
+  return w;
+}
 
 Waypoint* WaypointGraph::AddWaypoint(const Vec3& position) {
   Waypoint* w = Create();
@@ -81,16 +92,20 @@ void WaypointGraph::Prepare() {
   index_.Sync(obstacles_);
   Roster& r = roster_;
   auto append = [&r](Waypoint& o, std::uint64_t serial) {
-    r.waypoints.push_back(&o);
+    r.entries.push_back(Entry{&o, o.id, true});
     r.serials.push_back(serial);
-    r.ids.push_back(o.id);
     r.xs.push_back(o.sightMemo.x);
     r.zs.push_back(o.sightMemo.z);
-    r.present.push_back(1);
+  };
+  auto drop = [&r](std::size_t k) {
+    if (r.entries[k].present) {
+      r.entries[k].present = false;
+      ++r.gone;
+    }
   };
   // Entries are gone for good once their waypoint is not found where the list has it; too
   // many gone ones start a new roster, which no memo knows.
-  if (r.id == 0 || r.gone > r.waypoints.size() / 2 + 64) {
+  if (r.id == 0 || r.gone > r.entries.size() / 2 + 64) {
     r = Roster{};
     r.id = NewSightSerial();
   }
@@ -98,94 +113,113 @@ void WaypointGraph::Prepare() {
   // with the same serial (so a destroyed waypoint's entry is never taken for a new one at the
   // same address); entries passed over are gone, and a waypoint with no entry left to match
   // is appended, as is every one after it.
-  const std::size_t count = r.waypoints.size();
+  const std::size_t count = r.entries.size();
   std::size_t k = 0;
   for (const auto& item : items) {
     Waypoint& o = *item;
     const std::uint64_t serial = RefreshSerial(o);
-    while (k < count && !(r.present[k] && r.waypoints[k] == &o && r.serials[k] == serial)) {
-      if (r.present[k]) {
-        r.present[k] = 0;
-        ++r.gone;
-      }
-      ++k;
+    while (k < count &&
+           !(r.entries[k].present && r.entries[k].waypoint == &o && r.serials[k] == serial)) {
+      drop(k++);
     }
     if (k < count) {
-      r.ids[k] = o.id;
+      r.entries[k].id = o.id;
       ++k;
     } else {
       append(o, serial);
     }
   }
-  for (; k < count; ++k) {
-    if (r.present[k]) {
-      r.present[k] = 0;
-      ++r.gone;
-    }
-  }
+  for (; k < count; ++k) drop(k);
 }
 
 void WaypointGraph::Rebuild(Waypoint* w) {
-  // The old links are destroyed and new ones made with the next ids, as Create makes them; the
-  // old allocations are reused for the new links (nothing outside holds a link across a
-  // rebuild), and only the ones left over are freed.
-  spareLinks_.clear();
-  for (auto& link : w->links.items) spareLinks_.push_back(std::move(link));
-  w->links.items.clear();
-  std::size_t spare = 0;
+  // The old links are destroyed and new ones made with the next ids, as Create makes them. The
+  // old links' slots serve the new links in order (nothing outside holds a link across a
+  // rebuild), so a list renewed with the same targets stays where it was; only the links
+  // beyond the old count are taken from the slabs, and only those left over are given back.
+  LinkList& list = w->links;
+  auto& links = list.items;
+  const std::size_t old = links.size();
+  std::size_t used = 0;
   const Roster& r = roster_;
-  visible_.clear();
-  costs_.clear();
-  auto link = [&](std::uint32_t k, float cost) {
-    LinkList& list = w->links;
-    Link* l;
-    if (spare < spareLinks_.size()) {
-      std::unique_ptr<Link>& element = spareLinks_[spare++];
-      element->id = list.nextId;
-      list.nextId = static_cast<std::int32_t>(static_cast<std::uint32_t>(list.nextId) + 1u);
-      list.items.push_back(std::move(element));
-      l = list.items.back().get();
-    } else {
-      l = list.Create();
-    }
-    l->target = r.waypoints[k];
-    l->targetId = r.ids[k];
-    l->cost = cost;
-    visible_.push_back(k);
-    costs_.push_back(cost);
-  };
+  const std::size_t count = r.entries.size();
 
   SightMemo& memo = w->sightMemo;
   const std::uint64_t self = RefreshSerial(*w);
   // The last rebuild's answers hold while the obstacles, this waypoint's position and the
   // roster are those they were computed against; an entry it tested that is still present is
   // the same waypoint at the same position, so its visibility and link cost hold too.
-  const std::size_t count = r.waypoints.size();
   const bool reuse = memo.epoch == index_.Epoch() && memo.owner == self && memo.roster == r.id &&
                      memo.tested <= count;
-  std::size_t from = 0;
-  if (reuse) {
-    for (std::size_t q = 0; q < memo.visible.size(); ++q) {
-      const std::uint32_t k = memo.visible[q];
-      if (r.present[k]) link(k, memo.costs[q]);
+  const std::size_t from = reuse ? memo.tested : 0;
+  // The memo is rewritten in place below; until it is whole again it holds nothing.
+  memo.epoch = 0;
+  if (!reuse) {
+    memo.visible.clear();
+    memo.costs.clear();
+  }
+  const std::size_t most = memo.visible.size() + (count - from);
+  if (links.capacity() < most) links.reserve(most + most / 16);
+
+  // The next id is kept here and stored back once, so the loop need not reload it after every
+  // store into a link.
+  std::uint32_t nextId = static_cast<std::uint32_t>(list.nextId);
+  auto link = [&](const Entry& e, float cost) {
+    Link* l;
+    if (used < old) {
+      // The slots ahead are written next: ask for them early, as the walk is memory-bound.
+      if (used + kPrefetchAhead < old) __builtin_prefetch(links[used + kPrefetchAhead].get(), 1);
+      l = links[used].get();
+    } else {
+      list.nextId = static_cast<std::int32_t>(nextId);
+      links.push_back(LinkList::Owner(slabs_.Make()));
+      l = links.back().get();
     }
-    from = memo.tested;
+    ++used;
+    l->id = static_cast<std::int32_t>(nextId++);
+    l->targetId = e.id;
+    l->target = e.waypoint;
+    l->cost = cost;
+  };
+
+  if (reuse) {
+    // The entries still present, kept in the memo in order.
+    std::size_t kept = 0;
+    const std::size_t remembered = memo.visible.size();
+    std::uint32_t* const visible = memo.visible.data();
+    float* const costs = memo.costs.data();
+    for (std::size_t q = 0; q < remembered; ++q) {
+      const std::uint32_t k = visible[q];
+      const Entry& e = r.entries[k];
+      if (!e.present) continue;
+      const float cost = costs[q];
+      link(e, cost);
+      if (kept != q) {
+        visible[kept] = k;
+        costs[kept] = cost;
+      }
+      ++kept;
+    }
+    memo.visible.resize(kept);
+    memo.costs.resize(kept);
   }
   // The rest in roster order, which is the list's order; w itself is skipped (the same
   // waypoint, not the same id).
   for (std::size_t k = from; k < count; ++k) {
-    if (!r.present[k] || r.waypoints[k] == w) continue;
+    const Entry& e = r.entries[k];
+    if (!e.present || e.waypoint == w) continue;
     if (index_.Blocked(memo.x, memo.z, r.xs[k], r.zs[k])) continue;
-    link(static_cast<std::uint32_t>(k),
-         static_cast<float>(Distance(w->position, r.waypoints[k]->position)));
+    const float cost = static_cast<float>(Distance(w->position, e.waypoint->position));
+    link(e, cost);
+    memo.visible.push_back(static_cast<std::uint32_t>(k));
+    memo.costs.push_back(cost);
   }
-  memo.visible.swap(visible_);
-  memo.costs.swap(costs_);
-  memo.epoch = index_.Epoch();
+  list.nextId = static_cast<std::int32_t>(nextId);
+  if (used < old) links.erase(links.begin() + static_cast<std::ptrdiff_t>(used), links.end());
   memo.owner = self;
   memo.roster = r.id;
   memo.tested = static_cast<std::uint32_t>(count);
-  spareLinks_.clear();
+  memo.epoch = index_.Epoch();
 }
 
 void WaypointGraph::UpdateLinks(std::int32_t id, bool added) {

@@ -264,6 +264,24 @@ TEST(LineTo, ClippedLinesLightExactlyThePixelsOfTheUnclippedLine) {
   }
 }
 
+TEST(LineTo, LongLinesOfEverySlopeLightThePixelsOfTheLineRule) {
+  // Long shallow lines are written a span of a row at a time, the rest pixel by pixel; both
+  // against the rule read directly, entering the bitmap anywhere.
+  constexpr LONG kWidth = 301, kHeight = 97;
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> coordinate(-400, 700);
+  for (int n = 0; n < 600; ++n) {
+    const int x0 = coordinate(random), y0 = coordinate(random) / 4;
+    const int x1 = coordinate(random);
+    const int y1 = n % 3 == 0 ? y0 + coordinate(random) % 40 : coordinate(random) / 4;
+    SCOPED_TRACE(testing::Message() << "line (" << x0 << ", " << y0 << ") to (" << x1 << ", "
+                                    << y1 << ")");
+    Canvas canvas(kWidth, kHeight);
+    canvas.Line(x0, y0, x1, y1);
+    ASSERT_EQ(LitPixels(canvas.Pixels()), ReferenceLine(kWidth, kHeight, x0, y0, x1, y1));
+  }
+}
+
 TEST(LineTo, HugeCoordinatesDrawExactlyAndWithoutWalkingOutside) {
   const LONG kMin = INT32_MIN, kMax = INT32_MAX;
   // Worked by hand: from (-2^31, 5) to (2^31 - 1, 7), at x = 0 the line has gone 2^31 of its

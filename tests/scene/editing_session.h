@@ -165,11 +165,14 @@ class EditingSession {
 
   Palette palette;
   Twins t;
+  // Whether steps also write, take out or add links by hand.
+  bool tamperLinks = false;
 
   // One random step, the same on both graphs; what it did, empty when it did nothing.
   std::string Step() {
     const std::size_t n = t.reference.items.size();
     std::string what;
+    if (tamperLinks && n > 0 && palette.Pick(6) == 0) return TamperLinks();
     switch (palette.Pick(16)) {
       case 0:
       case 1:
@@ -292,6 +295,55 @@ class EditingSession {
           }
         }
         break;
+    }
+    return what;
+  }
+
+  // A link of a random waypoint written, taken out, or added by hand, the same on both graphs.
+  std::string TamperLinks() {
+    const std::size_t n = t.reference.items.size();
+    std::string what;
+    // Links are public: a rebuild that renews links in their own slots must take nothing
+    // from what they held.
+    const std::size_t i = palette.Pick(n);
+    const std::size_t j = palette.Pick(n);
+    auto& ra = t.reference.items[i]->links;
+    auto& fa = t.fast.items[i]->links;
+    switch (palette.Pick(3)) {
+      case 0: {
+        if (ra.items.empty()) break;
+        what = "write a link's fields";
+        const std::size_t k = palette.Pick(ra.items.size());
+        for (Link* l : {ra.items[k].get(), fa.items[k].get()}) {
+          l->id = 777;
+          l->cost = 0.5f;
+        }
+        ra.items[k]->target = t.reference.items[j].get();
+        ra.items[k]->targetId = t.reference.items[j]->id;
+        fa.items[k]->target = t.fast.items[j].get();
+        fa.items[k]->targetId = t.fast.items[j]->id;
+        break;
+      }
+      case 1: {
+        if (ra.items.empty()) break;
+        what = "take a link out";
+        const std::size_t k = palette.Pick(ra.items.size());
+        ra.items.erase(ra.items.begin() + static_cast<std::ptrdiff_t>(k));
+        fa.items.erase(fa.items.begin() + static_cast<std::ptrdiff_t>(k));
+        break;
+      }
+      default: {
+        what = "add a link by hand";
+        Link* a = ra.Create();
+        a->target = t.reference.items[j].get();
+        a->targetId = a->target->id;
+        a->cost = 9.0f;
+        Link* b = fa.Create();
+        b->target = t.fast.items[j].get();
+        b->targetId = b->target->id;
+        b->cost = 9.0f;
+        break;
+      }
     }
     return what;
   }

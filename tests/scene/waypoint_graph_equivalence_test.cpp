@@ -22,8 +22,9 @@ std::vector<std::int32_t> Targets(const Waypoint& w) {
 using Ids = std::vector<std::int32_t>;
 
 // A random editing session run on both graphs, compared after every step.
-void RunSession(std::uint32_t seed, int steps) {
+void RunSession(std::uint32_t seed, int steps, bool tamperLinks = false) {
   EditingSession session(seed);
+  session.tamperLinks = tamperLinks;
   for (int step = 0; step < steps; ++step) {
     const std::string what = session.Step();
     ASSERT_TRUE(SameGraph(session.t.reference, session.t.fast))
@@ -34,6 +35,15 @@ void RunSession(std::uint32_t seed, int steps) {
 TEST(WaypointGraphEquivalence, RandomEditingSessions) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     RunSession(seed, 150);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Rebuilds renew links in their own slots: links written, taken out or added by hand between
+// the steps change nothing of what a rebuild gives.
+TEST(WaypointGraphEquivalence, RandomSessionsWithLinksChangedByHand) {
+  for (std::uint32_t seed = 101; seed <= 120; ++seed) {
+    RunSession(seed, 150, true);
     if (HasFatalFailure()) return;
   }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "editor/scene_view.h"
 #include "platform/drawing.h"
@@ -58,6 +60,8 @@ class ScenePainter {
   // Draws the recorded scene's squares and strokes onto the layer (the ground first when all is
   // set), in bands.
   void DrawOntoLayer(bool all, int width, int height);
+  // Draws this frame's overlays again inside box.
+  void DrawOverlaysOver(HDC dc, const RECT& box);
 
   int bandSetting_ = 0;
   Report report_;
@@ -68,6 +72,10 @@ class ScenePainter {
   int width_ = 0;
   int height_ = 0;
   bool layerValid_ = false;
+  // Whether the last Draw left its overlays over a whole copy of the layer, and the change
+  // count of the pixels it drew into as it left them.
+  bool overlaysShown_ = false;
+  std::uint64_t shownChanges_ = 0;
 
   // The comparison with the scene, the pairing of lines and the bands.
   std::unique_ptr<Parts> parts_;

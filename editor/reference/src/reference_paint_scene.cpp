@@ -9,11 +9,16 @@
 void ReferencePaintScene(HWND window, const SceneView& scene) {
   PAINTSTRUCT paint;
   const HDC windowDc = BeginPaint(window, &paint);
-  const HDC dc = CreateCompatibleDC(windowDc);
   RECT client{0, 0, 0, 0};
   GetClientRect(window, &client);
-  const HBITMAP bitmap =
-      CreateCompatibleBitmap(windowDc, client.right - client.left, client.bottom - client.top);
+  ReferenceDrawScene(windowDc, client.right - client.left, client.bottom - client.top, scene);
+  EndPaint(window, &paint);
+}
+
+void ReferenceDrawScene(HDC windowDc, int width, int height, const SceneView& scene) {
+  const HDC dc = CreateCompatibleDC(windowDc);
+  const RECT client{0, 0, width, height};
+  const HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
   SelectObject(dc, bitmap);
 
   FillRect(dc, &client, GetStockObject(WHITE_BRUSH));
@@ -67,8 +72,7 @@ void ReferencePaintScene(HWND window, const SceneView& scene) {
   const char* optimize = scene.state.optimize ? "optimized" : "non optimized";
   TextOutA(dc, 0, 40, optimize, static_cast<int>(std::strlen(optimize)));
 
-  BitBlt(windowDc, 0, 0, client.right - client.left, client.bottom - client.top, dc, 0, 0, SRCCOPY);
+  BitBlt(windowDc, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   DeleteDC(dc);
   DeleteObject(bitmap);
-  EndPaint(window, &paint);
 }

@@ -79,6 +79,33 @@ BOOL DeleteDC(HDC dc) {
   return TRUE;
 }
 
+BOOL MarkAllChanged(HDC dc) {
+  if (dc == nullptr) return FALSE;
+  if (Surface* target = DrawTarget(dc)) target->MarkAllChanged();
+  return TRUE;
+}
+
+BOOL CopyChangesOf(HDC destination, HDC source, const RECT* within, std::size_t count) {
+  if (destination == nullptr || source == nullptr) return FALSE;
+  Surface* target = DrawTarget(destination);
+  const Surface* pixels = SourcePixels(source);
+  if (target == nullptr || pixels == nullptr) return FALSE;
+  if (within == nullptr && count != 0) return FALSE;
+  return CopyChanges(*target, *pixels, within, count) ? TRUE : FALSE;
+}
+
+std::uint64_t ChangeCount(HDC dc) {
+  if (dc == nullptr) return 0;
+  const Surface* target = DrawTarget(dc);
+  return target != nullptr ? target->damage.changes.load(std::memory_order_relaxed) : 0;
+}
+
+BOOL GetDrawingClip(HDC dc, RECT* clip) {
+  if (dc == nullptr || clip == nullptr) return FALSE;
+  *clip = dc->clip;
+  return TRUE;
+}
+
 BOOL SetDrawingClip(HDC dc, const RECT* clip) {
   if (dc == nullptr) return FALSE;
   dc->clip = clip != nullptr ? *clip : kNoClip;
@@ -88,7 +115,15 @@ BOOL SetDrawingClip(HDC dc, const RECT* clip) {
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   std::uint32_t pixel = 0;
   if (dc == nullptr || rect == nullptr || !BrushPixel(brush, &pixel)) return 0;
-  if (Surface* target = DrawTarget(dc)) FillPixels(*target, dc->clip, *rect, pixel);
+  Surface* target = DrawTarget(dc);
+  if (target == nullptr) return 1;
+  // A window's erase, the whole client filled, is left until something looks at the pixels:
+  // the paint that follows usually copies its image over all of them first.
+  if (dc->target != nullptr && CoversSurface(*target, dc->clip, *rect)) {
+    DeferFill(*target, pixel);
+  } else {
+    FillPixels(*target, dc->clip, *rect, pixel);
+  }
   return 1;
 }
 

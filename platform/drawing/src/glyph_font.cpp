@@ -52,6 +52,7 @@ void GlyphFont::Draw(Surface& target, const RECT& clip, LONG x, LONG y, std::str
   if (clipX1 <= clipX0 || clipY1 <= clipY0 || bottom <= clipY0 || top >= clipY1) return;
   const std::int64_t rowLow = std::max(top, clipY0);
   const std::int64_t rowHigh = std::min(bottom, clipY1);
+  target.Settle();
 
   std::int64_t penX = x;
   for (char c : text) {
@@ -80,5 +81,12 @@ void GlyphFont::Draw(Surface& target, const RECT& clip, LONG x, LONG y, std::str
       for (std::int64_t i = 0; i < x1 - x0; ++i)
         if (ink[i] != 0) row[i] = foreground;
     }
+  }
+  // Every pixel written lies in a cell, so in the run's cells cut to the visible part.
+  const std::int64_t changedX0 = std::max<std::int64_t>(x, clipX0);
+  const std::int64_t changedX1 = std::min(penX, clipX1);
+  if (changedX1 > changedX0) {
+    target.MarkChanged(RECT{ClampToLong(changedX0), ClampToLong(rowLow), ClampToLong(changedX1),
+                            ClampToLong(rowHigh)});
   }
 }

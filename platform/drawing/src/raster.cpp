@@ -24,6 +24,24 @@ Box Intersect(const Box& a, const Box& b) {
              std::min(a.y1, b.y1)};
 }
 
+// Counts the pixels of box (inside the surface) as changed.
+void Record(Surface& target, const Box& box) {
+  // Into a surface already wholly changed nothing more is counted (bands of a layer drawn whole
+  // run on threads of their own): every change that made it so was counted.
+  DamageMap& recent = target.damage.recent;
+  if (recent.All()) return;
+  target.damage.Count();
+  if (box.x0 == 0 && box.y0 == 0 && box.x1 == target.width && box.y1 == target.height) {
+    recent.AddAll();
+    return;
+  }
+  recent.AddBox(static_cast<LONG>(box.x0), static_cast<LONG>(box.y0), static_cast<LONG>(box.x1),
+                static_cast<LONG>(box.y1));
+}
+
+// Lines whose runs along the major axis are at least this long are written run by run.
+constexpr std::int64_t kLongRun = 8;
+
 // ceil(n / d) for d > 0.
 Wide CeilDiv(Wide n, Wide d) {
   const Wide q = n / d;
@@ -35,11 +53,24 @@ Wide CeilDiv(Wide n, Wide d) {
 void FillPixels(Surface& target, const RECT& clip, const RECT& rect, std::uint32_t pixel) {
   const Box box = Intersect(VisibleBox(target, clip), Box{rect.left, rect.top, rect.right, rect.bottom});
   if (box.Empty()) return;
+  target.Settle();
   const std::size_t width = static_cast<std::size_t>(box.x1 - box.x0);
   for (std::int64_t y = box.y0; y < box.y1; ++y) {
     std::uint32_t* row = target.pixels.data() + y * target.width + box.x0;
     std::fill_n(row, width, pixel);
   }
+  Record(target, box);
+}
+
+bool CoversSurface(const Surface& target, const RECT& clip, const RECT& rect) {
+  const Box box = Intersect(VisibleBox(target, clip), Box{rect.left, rect.top, rect.right, rect.bottom});
+  return !box.Empty() && box.x0 == 0 && box.y0 == 0 && box.x1 == target.width &&
+         box.y1 == target.height;
+}
+
+void DeferFill(Surface& target, std::uint32_t pixel) {
+  target.damage.fillPending = true;
+  target.damage.fillPixel = pixel;
 }
 
 void DrawLinePixels(Surface& target, const RECT& clip, LONG x0, LONG y0, LONG x1, LONG y1,
@@ -99,22 +130,78 @@ void DrawLinePixels(Surface& target, const RECT& clip, LONG x0, LONG y0, LONG x1
   const std::int64_t k = static_cast<std::int64_t>(numerator / twoMajor);
   std::int64_t error = static_cast<std::int64_t>(numerator % twoMajor);
 
+  target.Settle();
+  DamageMap& recent = target.damage.recent;
+  // Drawing into a surface already wholly changed counts nothing more, as in Record.
+  const bool record = !recent.All();
+  if (record) target.damage.Count();
   const std::int64_t a = a0 + sa * first;
   const std::int64_t b = b0 + sb * k;
+  const std::int64_t count = last - first + 1;
   const std::int64_t stride = target.width;
+  std::uint32_t* const pixels = target.pixels.data();
+
+  // The pixels come in runs along the major axis, one run per minor coordinate: visit(low, n,
+  // minor) for each, low the run's lowest major coordinate. After each pixel the error grows by
+  // twoMinor and the minor coordinate steps once it reaches twoMajor; so the first run has
+  // ceil((twoMajor - error) / twoMinor) pixels and each later one q or q + 1, with twoMajor =
+  // q * twoMinor + r: q + 1 exactly when the error it starts with, always below twoMinor, is
+  // below r.
+  auto forEachRun = [&](auto&& visit) {
+    if (minor == 0) {
+      visit(sa > 0 ? a : a - (count - 1), count, b);
+      return;
+    }
+    std::int64_t e = error;
+    std::int64_t run = (twoMajor - e + twoMinor - 1) / twoMinor;
+    e += run * twoMinor - twoMajor;
+    const std::int64_t q = twoMajor / twoMinor;
+    const std::int64_t r = twoMajor % twoMinor;
+    std::int64_t at = a;
+    std::int64_t across = b;
+    for (std::int64_t remaining = count;;) {
+      const std::int64_t n = std::min(run, remaining);
+      visit(sa > 0 ? at : at - (n - 1), n, across);
+      remaining -= n;
+      if (remaining == 0) return;
+      at += sa * n;
+      across += sb;
+      run = e < r ? q + 1 : q;
+      e += (run - q) * twoMinor - r;
+    }
+  };
+  auto recordRun = [&](std::int64_t low, std::int64_t n, std::int64_t across) {
+    if (xMajor) {
+      recent.AddSpan(static_cast<LONG>(across), static_cast<LONG>(low), static_cast<LONG>(low + n));
+    } else {
+      recent.AddBox(static_cast<LONG>(across), static_cast<LONG>(low),
+                    static_cast<LONG>(across + 1), static_cast<LONG>(low + n));
+    }
+  };
+
+  if (xMajor && minor * kLongRun <= major) {
+    // Shallow lines: long spans of a row, each written at once.
+    forEachRun([&](std::int64_t low, std::int64_t n, std::int64_t across) {
+      std::fill_n(pixels + across * stride + low, n, pixel);
+      if (record) recordRun(low, n, across);
+    });
+    return;
+  }
+  // The rest pixel by pixel.
   std::int64_t offset = xMajor ? b * stride + a : a * stride + b;
   const std::int64_t majorStep = xMajor ? sa : sa * stride;
   const std::int64_t minorStep = xMajor ? sb * stride : sb;
-  std::uint32_t* const pixels = target.pixels.data();
-  for (std::int64_t n = last - first + 1; n > 0; --n) {
+  std::int64_t e = error;
+  for (std::int64_t n = count; n > 0; --n) {
     pixels[offset] = pixel;
     offset += majorStep;
-    error += twoMinor;
-    if (error >= twoMajor) {
-      error -= twoMajor;
+    e += twoMinor;
+    if (e >= twoMajor) {
+      e -= twoMajor;
       offset += minorStep;
     }
   }
+  if (record) forEachRun(recordRun);
 }
 
 void CopyPixels(Surface& target, const RECT& clip, LONG x, LONG y, LONG width, LONG height,
@@ -127,18 +214,90 @@ void CopyPixels(Surface& target, const RECT& clip, LONG x, LONG y, LONG width, L
   box = Intersect(box, Box{shiftX, shiftY, shiftX + source.width, shiftY + source.height});
   box = Intersect(box, VisibleBox(target, clip));
   if (box.Empty()) return;
+  // Reading the source's pixels does what it still has pending; its bookkeeping is not part of
+  // what it shows.
+  Surface& from = const_cast<Surface&>(source);
+  from.Settle();
 
-  const std::size_t rowBytes = static_cast<std::size_t>(box.x1 - box.x0) * sizeof(std::uint32_t);
-  auto copyRow = [&](std::int64_t ty) {
-    std::uint32_t* to = target.pixels.data() + ty * target.width + box.x0;
-    const std::uint32_t* from =
-        source.pixels.data() + (ty - shiftY) * source.width + (box.x0 - shiftX);
-    std::memmove(to, from, rowBytes);
+  auto copyRun = [&](std::int64_t ty, std::int64_t x0, std::int64_t x1) {
+    std::uint32_t* to = target.pixels.data() + ty * target.width + x0;
+    const std::uint32_t* in = source.pixels.data() + (ty - shiftY) * source.width + (x0 - shiftX);
+    std::memmove(to, in, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
   };
+
+  const bool whole = &target != &source && shiftX == 0 && shiftY == 0 &&
+                     source.width == target.width && source.height == target.height &&
+                     box.x0 == 0 && box.y0 == 0 && box.x1 == target.width &&
+                     box.y1 == target.height;
+  if (whole) {
+    // A copy of the whole source over the whole target: a fill still pending on the target is
+    // covered and never done. When the target holds the pixels this source had at its last
+    // whole copy, only what either has changed since is copied.
+    SurfaceDamage& to = target.damage;
+    SurfaceDamage& in = from.damage;
+    to.fillPending = false;
+    to.Fold();
+    in.Fold();
+    if (to.heldEpoch != 0 && to.heldEpoch == in.readEpoch) {
+      DamageMap& copied = to.sinceHeld;
+      copied.Merge(in.sinceCopied);
+      copied.ForEachRun([&](LONG ty, LONG x0, LONG x1) { copyRun(ty, x0, x1); });
+      to.sincePresented.Merge(copied);
+      to.sinceCopied.Merge(copied);
+    } else {
+      for (std::int64_t ty = 0; ty < target.height; ++ty) copyRun(ty, 0, target.width);
+      to.sincePresented.AddAll();
+      to.sinceCopied.AddAll();
+    }
+    to.sinceHeld.Clear();
+    in.sinceCopied.Clear();
+    in.readEpoch = NewSurfaceEpoch();
+    to.heldEpoch = in.readEpoch;
+    to.Count();
+    return;
+  }
+
+  target.Settle();
   // Within one surface, copy rows in the order that reads each before it is overwritten.
   if (&target == &source && shiftY > 0) {
-    for (std::int64_t ty = box.y1 - 1; ty >= box.y0; --ty) copyRow(ty);
+    for (std::int64_t ty = box.y1 - 1; ty >= box.y0; --ty) copyRun(ty, box.x0, box.x1);
   } else {
-    for (std::int64_t ty = box.y0; ty < box.y1; ++ty) copyRow(ty);
+    for (std::int64_t ty = box.y0; ty < box.y1; ++ty) copyRun(ty, box.x0, box.x1);
   }
+  Record(target, box);
+}
+
+bool CopyChanges(Surface& target, const Surface& source, const RECT* within, std::size_t count) {
+  Surface& origin = const_cast<Surface&>(source);
+  SurfaceDamage& to = target.damage;
+  SurfaceDamage& in = origin.damage;
+  if (&target == &source || source.width != target.width || source.height != target.height ||
+      to.heldEpoch == 0 || to.heldEpoch != in.readEpoch) {
+    return false;
+  }
+  origin.Settle();
+  to.fillPending = false;
+  to.Fold();
+  in.Fold();
+  for (std::size_t k = 0; k < count; ++k) {
+    const Box box = Intersect(VisibleBox(target, kNoClip),
+                              Box{within[k].left, within[k].top, within[k].right, within[k].bottom});
+    if (box.Empty()) continue;
+    in.sinceCopied.ForEachRunIn(static_cast<LONG>(box.y0), static_cast<LONG>(box.y1),
+                                [&](LONG y, LONG x0, LONG x1) {
+      const std::int64_t from = std::max<std::int64_t>(x0, box.x0);
+      const std::int64_t to = std::min<std::int64_t>(x1, box.x1);
+      if (to <= from) return;
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width);
+      std::memmove(target.pixels.data() + row + from, source.pixels.data() + row + from,
+                   static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+    });
+  }
+  to.sincePresented.Merge(in.sinceCopied);
+  to.sinceCopied.Merge(in.sinceCopied);
+  in.sinceCopied.Clear();
+  in.readEpoch = NewSurfaceEpoch();
+  to.heldEpoch = in.readEpoch;
+  to.Count();
+  return true;
 }

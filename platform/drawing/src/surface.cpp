@@ -1,11 +1,109 @@
 #include "platform/surface.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "raster.h"
+
+std::uint64_t NewSurfaceEpoch() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void SurfaceDamage::Reset(LONG width, LONG height) {
+  for (DamageMap* map : {&recent, &sinceCopied, &sinceHeld, &sincePresented}) {
+    map->Reset(width, height);
+  }
+  readEpoch = NewSurfaceEpoch();
+  heldEpoch = 0;
+  fillPending = false;
+  fillPixel = 0;
+  Count();
+}
+
+void SurfaceDamage::Fold() {
+  if (!recent.All() && recent.Empty()) return;
+  sinceCopied.Merge(recent);
+  sinceHeld.Merge(recent);
+  sincePresented.Merge(recent);
+  recent.Clear();
+}
+
+Surface::Surface() { damage.Reset(0, 0); }
+
+Surface::Surface(const Surface& other)
+    : width(other.width), height(other.height) {
+  const_cast<Surface&>(other).Settle();
+  pixels = other.pixels;
+  damage.Reset(width, height);
+}
+
+Surface::Surface(Surface&& other) noexcept : width(other.width), height(other.height) {
+  other.Settle();
+  pixels = std::move(other.pixels);
+  damage.Reset(width, height);
+  other.width = other.height = 0;
+  other.pixels.clear();
+  other.damage.Reset(0, 0);
+}
+
+Surface& Surface::operator=(const Surface& other) {
+  if (this == &other) return *this;
+  const_cast<Surface&>(other).Settle();
+  width = other.width;
+  height = other.height;
+  pixels = other.pixels;
+  damage.Reset(width, height);
+  return *this;
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+  if (this == &other) return *this;
+  other.Settle();
+  width = other.width;
+  height = other.height;
+  pixels = std::move(other.pixels);
+  damage.Reset(width, height);
+  other.width = other.height = 0;
+  other.pixels.clear();
+  other.damage.Reset(0, 0);
+  return *this;
+}
 
 void Surface::Resize(LONG newWidth, LONG newHeight, std::uint32_t fill) {
   width = newWidth > 0 ? newWidth : 0;
   height = newHeight > 0 ? newHeight : 0;
   pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+  damage.Reset(width, height);
 }
 
 void Surface::Fill(const RECT& rect, std::uint32_t pixel) { FillPixels(*this, kNoClip, rect, pixel); }
+
+void Surface::DoPendingFill() {
+  damage.fillPending = false;
+  std::fill(pixels.begin(), pixels.end(), damage.fillPixel);
+  damage.recent.AddAll();
+  damage.Count();
+}
+
+void Surface::MarkChanged(const RECT& rect) {
+  const LONG x0 = std::max<LONG>(rect.left, 0);
+  const LONG y0 = std::max<LONG>(rect.top, 0);
+  const LONG x1 = std::min(rect.right, width);
+  const LONG y1 = std::min(rect.bottom, height);
+  if (x1 <= x0 || y1 <= y0 || damage.recent.All()) return;
+  damage.recent.AddBox(x0, y0, x1, y1);
+  damage.Count();
+}
+
+void Surface::MarkAllChanged() {
+  damage.recent.AddAll();
+  damage.Count();
+}
+
+void Surface::TakePresentedDamage(std::vector<RECT>& rects) {
+  Settle();
+  damage.Fold();
+  damage.sincePresented.AppendRects(rects);
+  damage.sincePresented.Clear();
+}

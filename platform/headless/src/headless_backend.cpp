@@ -167,10 +167,23 @@ void HeadlessBackend::DestroySurface(SurfaceId id) {
   }
 }
 
-void HeadlessBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>&) {
-  if (ScreenSurface* s = Find(id)) {
+void HeadlessBackend::Present(SurfaceId id, const Surface& pixels,
+                              const std::vector<RECT>& damage) {
+  ScreenSurface* s = Find(id);
+  if (s == nullptr) return;
+  ++s->presents;
+  if (s->presents == 1 || s->shown.width != pixels.width || s->shown.height != pixels.height) {
     s->shown = pixels;
-    ++s->presents;
+    return;
+  }
+  // What the frame shows apart from the damage is what was shown before.
+  for (const RECT& r : damage) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width);
+      std::copy(pixels.pixels.begin() + static_cast<std::ptrdiff_t>(row + r.left),
+                pixels.pixels.begin() + static_cast<std::ptrdiff_t>(row + r.right),
+                s->shown.pixels.begin() + static_cast<std::ptrdiff_t>(row + r.left));
+    }
   }
 }
 

@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -262,9 +265,11 @@ void SdlBackend::Wait(int timeoutMs) {
   if (state->running) SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
-void SdlBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>&) {
+void SdlBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<RECT>& damage) {
   SdlSurface* s = state->Find(id);
   if (s == nullptr || pixels.width <= 0 || pixels.height <= 0) return;
+  // The rows to upload: those the damage touches, in runs, or every row of a new texture.
+  std::vector<std::pair<LONG, LONG>> rows;
   if (s->texture == nullptr || s->textureWidth != pixels.width ||
       s->textureHeight != pixels.height) {
     if (s->texture != nullptr) SDL_DestroyTexture(s->texture);
@@ -275,15 +280,32 @@ void SdlBackend::Present(SurfaceId id, const Surface& pixels, const std::vector<
     SDL_SetTextureBlendMode(s->texture, SDL_BLENDMODE_NONE);
     s->textureWidth = pixels.width;
     s->textureHeight = pixels.height;
+    rows.emplace_back(0, pixels.height);
+  } else {
+    for (const RECT& r : damage) rows.emplace_back(r.top, r.bottom);
+    std::sort(rows.begin(), rows.end());
+    std::size_t kept = 0;
+    for (const auto& run : rows) {
+      if (kept > 0 && run.first <= rows[kept - 1].second) {
+        rows[kept - 1].second = std::max(rows[kept - 1].second, run.second);
+      } else {
+        rows[kept++] = run;
+      }
+    }
+    rows.resize(kept);
   }
-  void* target = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(s->texture, nullptr, &target, &pitch) != 0) return;
-  for (LONG y = 0; y < pixels.height; ++y)
-    SDL_memcpy(static_cast<Uint8*>(target) + static_cast<std::ptrdiff_t>(y) * pitch,
-               pixels.pixels.data() + static_cast<std::size_t>(y) * pixels.width,
-               static_cast<std::size_t>(pixels.width) * 4);
-  SDL_UnlockTexture(s->texture);
+  for (const auto& [top, bottom] : rows) {
+    // A locked part of a streaming texture is written whole: its old content is not kept.
+    const SDL_Rect part{0, top, pixels.width, bottom - top};
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s->texture, &part, &target, &pitch) != 0) return;
+    for (LONG y = top; y < bottom; ++y)
+      SDL_memcpy(static_cast<Uint8*>(target) + static_cast<std::ptrdiff_t>(y - top) * pitch,
+                 pixels.pixels.data() + static_cast<std::size_t>(y) * pixels.width,
+                 static_cast<std::size_t>(pixels.width) * 4);
+    SDL_UnlockTexture(s->texture);
+  }
   SDL_SetRenderDrawColor(s->renderer, 255, 255, 255, 255);
   SDL_RenderClear(s->renderer);
   SDL_Rect where{0, 0, pixels.width, pixels.height};

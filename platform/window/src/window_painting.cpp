@@ -79,16 +79,38 @@ void PresentLayerWindow(Window& w) {
   Backend* backend = TheLayer().backend;
   w.needsPresent = false;
   if (backend == nullptr || !w.visible || w.destroying) return;
+  // Only what changed since the last present is handed on: the client's damage, and the whole
+  // frame when the bar or its pop-up changed or the frame took a new size.
+  std::vector<RECT> damage;
+  w.client.TakePresentedDamage(damage);
   LONG bar = w.MenuBarHeight();
   if (bar == 0) {
-    backend->Present(w.id, w.client, {RECT{0, 0, w.client.width, w.client.height}});
+    backend->Present(w.id, w.client, damage);
     return;
   }
-  w.frame.Resize(w.client.width, w.client.height + bar, kLightGrey);
-  std::copy(w.client.pixels.begin(), w.client.pixels.end(),
-            w.frame.pixels.begin() + static_cast<std::ptrdiff_t>(bar) * w.frame.width);
-  DrawMenu(w.frame, w.menu, w.openPopup);
-  backend->Present(w.id, w.frame, {RECT{0, 0, w.frame.width, w.frame.height}});
+  const bool again = w.frame.width != w.client.width || w.frame.height != w.client.height + bar ||
+                     w.framePopup != w.openPopup;
+  if (again) {
+    w.frame.Resize(w.client.width, w.client.height + bar, kLightGrey);
+    std::copy(w.client.pixels.begin(), w.client.pixels.end(),
+              w.frame.pixels.begin() + static_cast<std::ptrdiff_t>(bar) * w.frame.width);
+    damage.assign(1, RECT{0, 0, w.frame.width, w.frame.height});
+  } else {
+    for (RECT& r : damage) {
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        const auto from = w.client.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w.client.width;
+        std::copy(from + r.left, from + r.right,
+                  w.frame.pixels.begin() + static_cast<std::ptrdiff_t>(y + bar) * w.frame.width +
+                      r.left);
+      }
+      r.top += bar;
+      r.bottom += bar;
+    }
+  }
+  // The bar, and an open pop-up over what was just copied below it.
+  if (again || w.openPopup >= 0) DrawMenu(w.frame, w.menu, w.openPopup);
+  w.framePopup = w.openPopup;
+  backend->Present(w.id, w.frame, damage);
 }
 
 void PresentIdleWindows() {

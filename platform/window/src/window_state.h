@@ -36,6 +36,7 @@ struct Window {
 
   Surface client;  // the client area's pixels, what BeginPaint draws into
   Surface frame;   // menu bar and client area, composed for presenting
+  int framePopup = -2;  // the pop-up the frame was composed with (-2: never composed)
 
   bool hasMenu = false;
   MenuResource menu;

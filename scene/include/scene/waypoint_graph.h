@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "scene/link_slabs.h"
 #include "scene/numbered_list.h"
 #include "scene/obstacle_set.h"
 #include "scene/sight_index.h"
@@ -19,13 +20,24 @@
 // answers of its last rebuild for the waypoints it tested then (in its own direction only),
 // testing just the ones added or moved since. Everything reused is checked against the live
 // obstacles and positions first, since both are public and anyone may change them.
+//
+// The links of the waypoints the graph makes live in the graph's slabs (link_slabs.h); a
+// rebuild renews a waypoint's links in their own slots, in order. Such a waypoint stays in
+// this graph for its whole life.
 class WaypointGraph final : public NumberedList<Waypoint> {
  public:
   explicit WaypointGraph(const ObstacleSet& obstacles);
+  // Destroys the waypoints (with their links) before the slabs.
+  ~WaypointGraph();
   WaypointGraph(const WaypointGraph&) = delete;
   WaypointGraph& operator=(const WaypointGraph&) = delete;
 
   const ObstacleSet& Obstacles() const { return obstacles_; }
+
+  // Makes a waypoint with the next id, its links to come from the graph's slabs.
+  Waypoint* Create() override;
+  // The slabs the links of this graph's waypoints live in.
+  const LinkSlabs& Slabs() const { return slabs_; }
 
   // Appends a waypoint at position and links it: its own links, then those of every waypoint
   // it sees are rebuilt.
@@ -56,27 +68,27 @@ class WaypointGraph final : public NumberedList<Waypoint> {
 
   const ObstacleSet& obstacles_;
   SightIndex index_;
+  LinkSlabs slabs_;
 
   // Every waypoint the graph has prepared, in list order: new ones are appended, and an entry
   // whose waypoint is no longer found in its place in the list is marked gone for good (its
   // waypoint may be destroyed; a gone entry is never read). So the present entries are
   // exactly items, in order, with their serials, ids and truncated positions, and a memo that
   // tested the entries below some index has tested every present waypoint there.
+  struct Entry {
+    Waypoint* waypoint;
+    std::int32_t id;
+    bool present;
+  };
   struct Roster {
     std::uint64_t id = 0;
-    std::vector<Waypoint*> waypoints;
+    // What a link to the entry takes, and whether it is present; read by every rebuild.
+    std::vector<Entry> entries;
     std::vector<std::uint64_t> serials;
-    std::vector<std::int32_t> ids;
+    // Truncated positions, as the crossing test takes them.
     std::vector<std::int32_t> xs;
     std::vector<std::int32_t> zs;
-    std::vector<std::uint8_t> present;
     std::size_t gone = 0;
   };
   Roster roster_;
-
-  // The memo being built by Rebuild; swapped with the waypoint's, so buffers are reused.
-  std::vector<std::uint32_t> visible_;
-  std::vector<float> costs_;
-  // The links of the waypoint being rebuilt, reused for its new links.
-  std::vector<std::unique_ptr<Link>> spareLinks_;
 };
