@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "files/quoted_text.h"
 #include "text_lines.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "files/quoted_text.h"
 #include "text_lines.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // The lines of a text one at a time, numbered from 1, without their LF or CR LF ends.
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 class TextLines {
@@ -29,12 +28,3 @@ class TextLines {
   std::size_t number_ = 0;
 };
 
-// Text of a file as an error message quotes it: in double quotes, cut after kQuotedLength
-// characters with its length told, so a file that is one long line (not a map at all) gets a
-// message of one line, not a copy of the file.
-inline constexpr std::size_t kQuotedLength = 60;
-inline std::string Quoted(std::string_view text) {
-  if (text.size() <= kQuotedLength) return "\"" + std::string(text) + "\"";
-  return "\"" + std::string(text.substr(0, kQuotedLength)) + "...\" (" +
-         std::to_string(text.size()) + " characters)";
-}
