@@ -41,12 +41,20 @@ void Record(Surface& target, const Box& box) {
 
 // Lines whose runs along the major axis are at least this long are written run by run.
 constexpr std::int64_t kLongRun = 8;
+// The columns, a power of two, that the changes of the other lines are counted in: 16 pixels
+// are 64 bytes, a cache line.
+constexpr std::int64_t kDamageBlock = 16;
 
 // ceil(n / d) for d > 0.
-Wide CeilDiv(Wide n, Wide d) {
-  const Wide q = n / d;
+template <typename Int>
+Int CeilDiv(Int n, Int d) {
+  const Int q = n / d;
   return (n % d != 0 && n > 0) ? q + 1 : q;
 }
+
+// Below this, major and minor keep every product of the clipping inside 64 bits, whose
+// division is much cheaper than that of 128 bits.
+constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
 
 }  // namespace
 
@@ -108,27 +116,40 @@ void DrawLinePixels(Surface& target, const RECT& clip, LONG x0, LONG y0, LONG x1
   const std::int64_t kLow = sb > 0 ? bLow - b0 : b0 - bHigh;
   const std::int64_t kHigh = sb > 0 ? bHigh - b0 : b0 - bLow;
   if (kHigh < 0 || kLow > minor) return;
+  const bool narrow = major < kNarrow && minor < kNarrow;
   if (minor == 0) {
     if (kLow > 0) return;
   } else {
-    // k(i) >= K exactly when i >= ceil((2K - 1) * major / (2 * minor)).
+    // k(i) >= K exactly when i >= ceil((2K - 1) * major / (2 * minor)); here 0 < K <= minor.
+    auto firstReaching = [&](auto kk) {
+      using Int = decltype(kk);
+      return static_cast<std::int64_t>(
+          CeilDiv<Int>((Int{2} * kk - 1) * major, Int{2} * minor));
+    };
     if (kLow > 0) {
-      const Wide i = CeilDiv((Wide{2} * kLow - 1) * major, Wide{2} * minor);
-      first = static_cast<std::int64_t>(std::max<Wide>(first, i));
+      first = std::max(first, narrow ? firstReaching(kLow) : firstReaching(Wide{kLow}));
     }
     if (kHigh < minor) {
-      const Wide i = CeilDiv((Wide{2} * kHigh + 1) * major, Wide{2} * minor) - 1;
-      last = static_cast<std::int64_t>(std::min<Wide>(last, i));
+      const std::int64_t k1 = kHigh + 1;
+      last = std::min(last, (narrow ? firstReaching(k1) : firstReaching(Wide{k1})) - 1);
     }
     if (first > last) return;
   }
 
   // Enter at step first with the error term the unclipped line has there.
-  const Wide numerator = Wide{2} * first * minor + major;
   const std::int64_t twoMajor = 2 * major;
   const std::int64_t twoMinor = 2 * minor;
-  const std::int64_t k = static_cast<std::int64_t>(numerator / twoMajor);
-  std::int64_t error = static_cast<std::int64_t>(numerator % twoMajor);
+  std::int64_t k = 0;
+  std::int64_t error = 0;
+  if (narrow) {
+    const std::int64_t numerator = 2 * first * minor + major;
+    k = numerator / twoMajor;
+    error = numerator % twoMajor;
+  } else {
+    const Wide numerator = Wide{2} * first * minor + major;
+    k = static_cast<std::int64_t>(numerator / twoMajor);
+    error = static_cast<std::int64_t>(numerator % twoMajor);
+  }
 
   target.Settle();
   DamageMap& recent = target.damage.recent;
@@ -201,7 +222,23 @@ void DrawLinePixels(Surface& target, const RECT& clip, LONG x0, LONG y0, LONG x1
       offset += minorStep;
     }
   }
-  if (record) forEachRun(recordRun);
+  if (!record) return;
+  // Their runs are short and there is one for each row they cross: each is counted as its
+  // block of kDamageBlock columns, which copies as cheaply as a few pixels and lets the runs of
+  // neighbouring lines join into fewer spans (a map may say more than changed).
+  const std::int64_t widthLimit = target.width;
+  forEachRun([&](std::int64_t low, std::int64_t n, std::int64_t across) {
+    if (xMajor) {
+      const std::int64_t from = low & ~(kDamageBlock - 1);
+      const std::int64_t to = std::min((low + n + kDamageBlock - 1) & ~(kDamageBlock - 1), widthLimit);
+      recent.AddSpan(static_cast<LONG>(across), static_cast<LONG>(from), static_cast<LONG>(to));
+    } else {
+      const std::int64_t from = across & ~(kDamageBlock - 1);
+      const std::int64_t to = std::min(from + kDamageBlock, widthLimit);
+      recent.AddBox(static_cast<LONG>(from), static_cast<LONG>(low), static_cast<LONG>(to),
+                    static_cast<LONG>(low + n));
+    }
+  });
 }
 
 void CopyPixels(Surface& target, const RECT& clip, LONG x, LONG y, LONG width, LONG height,

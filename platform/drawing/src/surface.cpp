@@ -2,8 +2,32 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "raster.h"
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Asks for the 2 MiB pages wholly inside [data, data + bytes) to be large pages. A line steeper
+// than a diagonal writes one pixel a row, so a frame of 1920 x 1080 drawn with many of them
+// touches a different 4 KiB page at nearly every pixel; with large pages the address
+// translations stay cached. Only a hint: nothing changes where it is not taken.
+void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (at + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t end = (at + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 std::uint64_t NewSurfaceEpoch() {
   static std::atomic<std::uint64_t> last{0};
@@ -73,7 +97,12 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 void Surface::Resize(LONG newWidth, LONG newHeight, std::uint32_t fill) {
   width = newWidth > 0 ? newWidth : 0;
   height = newHeight > 0 ? newHeight : 0;
-  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  // Fresh memory, asked to be backed by large pages before anything touches it.
+  std::vector<std::uint32_t>().swap(pixels);
+  pixels.reserve(count);
+  AdviseLargePages(pixels.data(), count * sizeof(std::uint32_t));
+  pixels.assign(count, fill);
   damage.Reset(width, height);
 }
 
