@@ -137,7 +137,7 @@ void RegisterAll() {
                   "Bytes per link, counted from the allocator (the usable size of every block "
                   "the graph holds, links read from the file against the same waypoints read "
                   "without links): %.2f for open/W1000/O30 (999,000 links), %.2f for "
-                  "medium/W1000/O300. A link is 24 bytes in its slab and 8 in its list.",
+                  "medium/W1000/O300. A link is 20 bytes in its slab (packed, no padding) and 8 in its list.",
                   open, medium);
     benchmark::AddCustomContext("legend.graphfile bytes", text);
   }

@@ -65,8 +65,8 @@ class LinkSlabs {
   struct Header {
     LinkSlabs* owner;  // null once the LinkSlabs is gone
   };
-  // A slot holds a link, or, while free, the next free slot.
-  struct FreeSlot {
+  // A slot holds a link, or, while free, the next free slot (aligned as a link is).
+  struct __attribute__((packed, aligned(alignof(Link)))) FreeSlot {
     FreeSlot* next;
   };
   static_assert(sizeof(FreeSlot) <= sizeof(Link) && alignof(FreeSlot) <= alignof(Link));
