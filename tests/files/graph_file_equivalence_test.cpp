@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <random>
@@ -212,6 +213,38 @@ TEST_F(GraphFileEquivalence, DamagedFilesAreRefusedAlike) {
     WriteBytes(file, bytes);
     ReadAlike(file, static_cast<std::int32_t>(random() % 10));
     if (HasFailure()) return;
+  }
+}
+
+TEST_F(GraphFileEquivalence, LinksJustOutsideAGaplessRangeOfIdsDangle) {
+  // Ids with no gap between the least and the largest are checked by range alone: each link
+  // to an id just outside the range, or at either end of all ids, is found dangling all the
+  // same, wherever the range lies.
+  const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  std::mt19937 random(17);
+  for (const std::int32_t low : {0, 7, kMax - 3, kMin, kMin + 2, -2}) {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t k = 0; k < 4; ++k) ids.push_back(low + k);
+    std::shuffle(ids.begin(), ids.end(), random);
+    const std::int64_t high = std::int64_t{low} + 3;
+    std::vector<std::int64_t> targets = {std::int64_t{low} - 1, high + 1, kMin, kMax, low, high};
+    for (const std::int64_t target : targets) {
+      if (target < kMin || target > kMax) continue;
+      const bool inside = target >= low && target <= high;
+      std::vector<std::uint8_t> bytes = RandomFile(random, ids);
+      // One more record, with its id among the others and one link to target.
+      bytes[0] = static_cast<std::uint8_t>(ids.size() + 1);
+      AppendInt32(bytes, ids[0]);
+      for (int c = 0; c < 3; ++c) AppendFloat(bytes, 1.0f);
+      AppendInt32(bytes, 1);
+      AppendInt32(bytes, static_cast<std::int32_t>(target));
+      AppendFloat(bytes, 2.0f);
+      WriteBytes(file, bytes);
+      EXPECT_EQ(ReadAlike(file, 0), inside ? FileStatus::Ok : FileStatus::Damaged)
+          << "ids from " << low << ", link to " << target;
+      if (HasFailure()) return;
+    }
   }
 }
 
