@@ -285,14 +285,13 @@ std::optional<FileResult> LoadGaplessGraph(WaypointGraph& graph, const std::stri
         for (std::size_t j = 0; j < n; ++j) {
           // The target's index among the records, as an unsigned difference: an id below
           // firstId wraps past count.
-          const std::uint32_t target =
-              static_cast<std::uint32_t>(chunk[j].targetFileId) - static_cast<std::uint32_t>(firstId);
+          const std::uint32_t target = static_cast<std::uint32_t>(chunk[j].targetFileId) -
+                                       static_cast<std::uint32_t>(firstId);
           if (target >= static_cast<std::uint32_t>(count)) return undo();
           const std::int32_t targetId = ids[target];
           Waypoint* const to = made[target];
           const float cost = chunk[j].cost;
-          Link* link = slabs.Make();
-          *link = Link{static_cast<std::int32_t>(linkId++), targetId, to, cost};
+          Link* link = slabs.Make(Link{static_cast<std::int32_t>(linkId++), targetId, to, cost});
           list.items.push_back(LinkList::Owner(link));
         }
         list.nextId = static_cast<std::int32_t>(linkId);
@@ -435,8 +434,7 @@ void ApplyGraphRecords(WaypointGraph& graph, const std::vector<WaypointRecord>& 
       const std::int32_t targetId = ids[target];
       Waypoint* const to = made[target];
       const float cost = l.cost;
-      Link* link = slabs.Make();
-      *link = Link{static_cast<std::int32_t>(nextId++), targetId, to, cost};
+      Link* link = slabs.Make(Link{static_cast<std::int32_t>(nextId++), targetId, to, cost});
       links.items.push_back(LinkList::Owner(link));
       links.nextId = static_cast<std::int32_t>(nextId);
     }

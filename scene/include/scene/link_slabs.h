@@ -39,6 +39,18 @@ class LinkSlabs {
     }
     return MakeSlowly();
   }
+  // A new link holding fields, written once.
+  Link* Make(const Link& fields) {
+    if (!shared_ && freeSlots_ == nullptr && fillNext_ != fillEnd_) {
+      void* slot = fillNext_;
+      fillNext_ += kSlotBytes;
+      ++live_;
+      return new (slot) Link(fields);
+    }
+    Link* link = MakeSlowly();
+    *link = fields;
+    return link;
+  }
   // Destroys a link made by any LinkSlabs and gives its slot back to the slabs it came from.
   static void Release(Link* link) noexcept {
     if (link == nullptr) return;
