@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "files/quoted_text.h"
 #include "text_lines.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::optional<std::int32_t> SideLine(std::string_view line, std::string_view nam
                                      std::string& problem) {
   const std::string expected = "expected \"" + std::string(name) + " N\"";
   if (!line.starts_with(name) || line.size() <= name.size() || line[name.size()] != ' ') {
-    problem = expected + ", found \"" + std::string(line) + "\"";
+    problem = expected + ", found " + Quoted(line);
     return std::nullopt;
   }
   const std::string_view digits = line.substr(name.size() + 1);
@@ -19,7 +20,7 @@ std::optional<std::int32_t> SideLine(std::string_view line, std::string_view nam
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
       digits[0] == '-') {
-    problem = expected + " with N a whole number, found \"" + std::string(line) + "\"";
+    problem = expected + " with N a whole number, found " + Quoted(line);
     return std::nullopt;
   }
   if (value < 1 || value > kMaxGridSide) {
@@ -47,7 +48,7 @@ std::optional<GridMap> ParseGridMap(std::string_view text, std::string& error) {
   };
 
   if (!next("the header")) return std::nullopt;
-  if (line != "type octile") return fail("expected \"type octile\", found \"" + std::string(line) + "\"");
+  if (line != "type octile") return fail("expected \"type octile\", found " + Quoted(line));
   GridMap map;
   if (!next("the height")) return std::nullopt;
   const auto height = SideLine(line, "height", problem);
@@ -56,7 +57,7 @@ std::optional<GridMap> ParseGridMap(std::string_view text, std::string& error) {
   const auto width = SideLine(line, "width", problem);
   if (!width) return fail(problem);
   if (!next("the line \"map\"")) return std::nullopt;
-  if (line != "map") return fail("expected \"map\", found \"" + std::string(line) + "\"");
+  if (line != "map") return fail("expected \"map\", found " + Quoted(line));
   map.width = *width;
   map.height = *height;
   map.passable.assign(static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height), 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "files/quoted_text.h"
 #include "text_lines.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::optional<std::vector<Scenario>> ParseScenarios(std::string_view text, std::
   }
   const std::vector<std::string_view> header = Fields(line);
   if (header.size() != 2 || header[0] != "version" || (header[1] != "1" && header[1] != "1.0"))
-    return fail("expected \"version 1\", found \"" + std::string(line) + "\"");
+    return fail("expected \"version 1\", found " + Quoted(line));
 
   std::vector<Scenario> scenarios;
   while (lines.Next(line)) {
@@ -53,14 +54,14 @@ std::optional<std::vector<Scenario>> ParseScenarios(std::string_view text, std::
     Scenario s;
     s.line = lines.Number();
     if (!Whole(f[0], s.bucket) || s.bucket < 0)
-      return fail("the bucket \"" + std::string(f[0]) + "\" is not a whole number of 0 or more");
+      return fail("the bucket " + Quoted(f[0]) + " is not a whole number of 0 or more");
     s.map = f[1];
     const char* names[] = {"map width", "map height", "start x", "start y", "goal x", "goal y"};
     std::int32_t* values[] = {&s.mapWidth, &s.mapHeight, &s.startX, &s.startY, &s.goalX, &s.goalY};
     for (int i = 0; i < 6; ++i) {
       if (!Whole(f[2 + i], *values[i]) || *values[i] < 0)
-        return fail(std::string("the ") + names[i] + " \"" + std::string(f[2 + i]) +
-                    "\" is not a whole number of 0 or more");
+        return fail(std::string("the ") + names[i] + " " + Quoted(f[2 + i]) +
+                    " is not a whole number of 0 or more");
     }
     if (s.mapWidth < 1 || s.mapHeight < 1)
       return fail("the map's size " + std::to_string(s.mapWidth) + "x" +
@@ -74,7 +75,7 @@ std::optional<std::vector<Scenario>> ParseScenarios(std::string_view text, std::
                                            std::chars_format::fixed);
     if (ec != std::errc() || end != o.data() + o.size() || !std::isfinite(s.optimal) ||
         s.optimal < 0)
-      return fail("the optimal length \"" + std::string(o) + "\" is not a number of 0 or more");
+      return fail("the optimal length " + Quoted(o) + " is not a number of 0 or more");
     const std::size_t point = o.find('.');
     s.decimals = point == std::string_view::npos ? 0 : static_cast<std::int32_t>(o.size() - point - 1);
     scenarios.push_back(std::move(s));

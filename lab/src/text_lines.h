@@ -27,3 +27,4 @@ class TextLines {
   std::size_t at_ = 0;
   std::size_t number_ = 0;
 };
+

@@ -124,6 +124,13 @@ TEST(GridMapImport, MalformedMapsNameTheirLine) {
     EXPECT_FALSE(ParseGridMap(c.text, error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+  // A file that is one long line quotes the start of it, not the whole of it.
+  {
+    std::string error;
+    EXPECT_FALSE(ParseGridMap(std::string(100000, '{') + "\n", error));
+    EXPECT_EQ(error, "line 1: expected \"type octile\", found \"" + std::string(60, '{') +
+                         "...\" (100000 characters)");
+  }
   // CR LF ends and blank lines after the rows are taken.
   std::string error;
   const auto map = ParseGridMap("type octile\r\nheight 1\r\nwidth 2\r\nmap\r\n.@\r\n\r\n", error);
@@ -171,6 +178,9 @@ TEST(Scenarios, FilesAreReadWithTabsOrSpacesAndCheckedAgainstTheMap) {
     EXPECT_FALSE(ParseScenarios(c.text, error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+  EXPECT_FALSE(ParseScenarios("version 1\n0 m.map 4 2 0 0 3 1 " + std::string(61, '9') + "x\n", error));
+  EXPECT_EQ(error, "line 2: the optimal length \"" + std::string(60, '9') +
+                       "...\" (62 characters) is not a number of 0 or more");
 }
 
 // The committed scenario files hold the oracle's optima: an 8-connected path without corner

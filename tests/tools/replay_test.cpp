@@ -99,6 +99,10 @@ TEST_F(Replay, AMalformedLineIsNamedAndNothingRuns) {
       {"size 100 100", "line 3: size must come before the first key or click"},
       {"png", "line 3: png takes a file name"},
       {"key O\n\n# fine so far\nleft 10 10 10", "line 6: left takes two whole numbers, X and Y"},
+      // A file of another kind, one long word: its start is quoted, not the whole of it.
+      {std::string(5000, 'A'), "line 3: unknown command \"" + std::string(60, 'A') +
+                                   "...\" (5000 characters) (expected key, hold, release, left, "
+                                   "right, size or png)"},
   };
   for (const Case& c : cases) {
     WriteText(Path("script.txt"), "png first.png\nkey W\n" + c.lines + "\n");

@@ -8,7 +8,6 @@
 #include "scene/click_effects.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
 #include "tools/progress_bar.h"
 #include "command_line.h"
 #include "made_scene.h"
@@ -48,22 +47,16 @@ int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
   }
   progress.Finish();
 
-  std::size_t links = 0;
-  for (const auto& w : graph.items) links += w->links.items.size();
   MadeSceneFiles files;
   if (!SaveMadeScene(graph, obstacles, options.folder, files, streams.err)) return kExitFailure;
-  const std::string& graphPath = files.graphPath;
-  const std::string& obstaclePath = files.obstaclePath;
 
   if (options.json) {
     WriteJson(streams.out,
-              {{"graph", {{"file", graphPath}, {"waypoints", options.waypoints}, {"links", links}}},
-               {"obstacles", {{"file", obstaclePath}, {"obstacles", options.obstacles}}},
+              {{"graph", {{"file", files.graphPath}, {"waypoints", files.waypoints}, {"links", files.links}}},
+               {"obstacles", {{"file", files.obstaclePath}, {"obstacles", files.obstacles}}},
                {"seed", options.seed}});
   } else {
-    streams.out << "wrote " << graphPath << " (" << Counted(options.waypoints, "waypoint") << ", "
-                << Counted(links, "link") << ") and " << obstaclePath << " ("
-                << Counted(options.obstacles, "obstacle") << ") from seed " << options.seed << '\n';
+    streams.out << files.WrittenText() << " from seed " << options.seed << '\n';
   }
   return FinishOutput(streams);
 }

@@ -5,7 +5,6 @@
 #include "files/file_io.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
 #include "tools/progress_bar.h"
 #include "command_line.h"
 #include "made_scene.h"
@@ -57,12 +56,8 @@ int RunImportMap(const ImportMapOptions& options, ToolStreams streams) {
                 [&progress](std::size_t done, std::size_t) { progress.Update(done); });
   progress.Finish();
 
-  std::size_t links = 0;
-  for (const auto& w : graph.items) links += w->links.items.size();
   MadeSceneFiles files;
   if (!SaveMadeScene(graph, obstacles, options.folder, files, streams.err)) return kExitFailure;
-  const std::string& graphPath = files.graphPath;
-  const std::string& obstaclePath = files.obstaclePath;
 
   const std::string rule = WaypointRuleText(options.rule);
   if (options.json) {
@@ -70,14 +65,12 @@ int RunImportMap(const ImportMapOptions& options, ToolStreams streams) {
               {{"map", {{"file", options.mapPath}, {"width", map.width}, {"height", map.height},
                         {"cell", options.cell}}},
                {"rule", rule},
-               {"graph", {{"file", graphPath}, {"waypoints", graph.items.size()}, {"links", links}}},
-               {"obstacles", {{"file", obstaclePath}, {"obstacles", obstacles.items.size()}}}});
+               {"graph", {{"file", files.graphPath}, {"waypoints", files.waypoints}, {"links", files.links}}},
+               {"obstacles", {{"file", files.obstaclePath}, {"obstacles", files.obstacles}}}});
   } else {
-    streams.out << "wrote " << graphPath << " (" << Counted(graph.items.size(), "waypoint") << ", "
-                << Counted(links, "link") << ") and " << obstaclePath << " ("
-                << Counted(obstacles.items.size(), "obstacle") << ") from " << options.mapPath
-                << " (" << map.width << "x" << map.height << " cells of " << options.cell
-                << " pixels, waypoints by " << rule << ")\n";
+    streams.out << files.WrittenText() << " from " << options.mapPath << " (" << map.width << "x"
+                << map.height << " cells of " << options.cell << " pixels, waypoints by " << rule
+                << ")\n";
   }
   return FinishOutput(streams);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/scene_folder.h"
 #include "files/scene_files.h"
+#include "tools/number_text.h"
 #include "tools/tool_streams.h"
 
 bool SaveMadeScene(const WaypointGraph& graph, const ObstacleSet& obstacles,
@@ -9,7 +10,17 @@ bool SaveMadeScene(const WaypointGraph& graph, const ObstacleSet& obstacles,
   const SceneFolder scene(folder);
   files.graphPath = scene.FilePath(kGraphFileName);
   files.obstaclePath = scene.FilePath(kObstacleFileName);
+  files.waypoints = graph.items.size();
+  files.links = 0;
+  for (const auto& w : graph.items) files.links += w->links.items.size();
+  files.obstacles = obstacles.items.size();
   const FileResult saved = SaveSceneFiles(graph, obstacles, files.graphPath, files.obstaclePath);
   if (!saved.message.empty()) ReportError(err, saved.message);
   return saved.Succeeded();
+}
+
+std::string MadeSceneFiles::WrittenText() const {
+  return "wrote " + graphPath + " (" + Counted(waypoints, "waypoint") + ", " +
+         Counted(links, "link") + ") and " + obstaclePath + " (" + Counted(obstacles, "obstacle") +
+         ")";
 }

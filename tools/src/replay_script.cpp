@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "files/quoted_text.h"
 #include "tools/client_size.h"
 
 namespace {
@@ -45,8 +46,6 @@ std::optional<int> CommandKey(std::string_view word) {
   }
   return std::nullopt;
 }
-
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
 }  // namespace
 
