@@ -149,10 +149,9 @@ void RegisterAll() {
       "999,000. The reference writes and reads one value at a time through the C library's "
       "buffered files (no sync), with an ordered map from file ids to new ids and a search by "
       "id per link; the program writes the bytes at once and replaces the file atomically "
-      "(written to a temporary file, synced, renamed, the folder synced); it reads a file whose "
-      "ids ascend by one (as every file here) in one pass through a small buffer straight into "
-      "the graph, and any other file whole, checking it before it makes the waypoints and "
-      "links.");
+      "(written to a temporary file, synced, renamed, the folder synced), and reads it as the "
+      "editor's E and the lab read it: the whole file checked into records, then the waypoints "
+      "and links made from them.");
   struct Scene {
     SceneSetup setup;
     int repetitions;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <optional>
 #include <utility>
 
 #include "byte_source.h"
@@ -207,104 +206,6 @@ FileResult ParseGraphGuarded(Source& in, const std::string& name, StoredGraph& g
   }
 }
 
-// Loads a file whose records' ids ascend by one from the first record's, as our writer writes
-// a graph whose ids leave no gap, straight into an emptied graph: each link's target is known
-// from its id before the target's record is read, so the file is read once, through a small
-// buffer, with no records in between. Gives exactly what ApplyGraphRecords gives for such a
-// file. A file that cannot be opened or read gives its failure, as the general path would;
-// any other file, or a damaged one, gives nullopt with the graph as it was, and the general
-// path then reads it and says what it found.
-std::optional<FileResult> LoadGaplessGraph(WaypointGraph& graph, const std::string& path) {
-  InputFile in;
-  if (FileResult opened = in.Open(path); opened.status != FileStatus::Ok) return opened;
-  const std::int64_t size = in.Size();
-  std::uint8_t countBytes[kCountSize];
-  if (size < kCountSize) return std::nullopt;
-  if (!in.Read(countBytes, sizeof countBytes)) return in.Failure();
-  const std::int32_t count = LoadInt32(countBytes);
-  // Every record takes at least its header, so count is bounded by the size before any waypoint
-  // is made for it.
-  if (count <= 0 || count > (size - kCountSize) / WaypointRecordLayout::kSize) {
-    return std::nullopt;
-  }
-
-  const std::int32_t nextId = graph.nextId;
-  auto restore = [&] {
-    graph.Clear();
-    graph.nextId = nextId;
-  };
-  auto undo = [&]() -> std::optional<FileResult> {
-    restore();
-    return std::nullopt;
-  };
-  auto failed = [&]() -> std::optional<FileResult> {
-    restore();
-    return in.Failure();
-  };
-  try {
-    // The waypoints first, as ApplyGraphRecords makes them, so links can lead ahead.
-    // Each link reads its target and the target's id from these, side by side in the cache.
-    std::vector<Waypoint*> made(static_cast<std::size_t>(count));
-    std::vector<std::int32_t> ids(static_cast<std::size_t>(count));
-    graph.items.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t k = 0; k < count; ++k) {
-      made[static_cast<std::size_t>(k)] = graph.Create();
-      ids[static_cast<std::size_t>(k)] = made[static_cast<std::size_t>(k)]->id;
-    }
-    LinkRecord chunk[512];
-    std::int64_t pos = kCountSize;
-    std::int32_t firstId = 0;
-    for (std::int32_t k = 0; k < count; ++k) {
-      std::uint8_t header[WaypointRecordLayout::kSize];
-      if (size - pos < WaypointRecordLayout::kSize) return undo();
-      if (!in.Read(header, sizeof header)) return failed();
-      const std::int32_t fileId = LoadInt32(header + WaypointRecordLayout::kFileId);
-      if (k == 0) {
-        firstId = fileId;
-        if (std::int64_t{firstId} + count - 1 > std::numeric_limits<std::int32_t>::max()) {
-          return undo();
-        }
-      } else if (fileId != firstId + k) {
-        return undo();
-      }
-      const std::int32_t linkCount = LoadInt32(header + WaypointRecordLayout::kLinkCount);
-      const std::int64_t links = std::max(linkCount, 0);
-      const std::int64_t end = pos + WaypointRecordSize(links);
-      if (end > size) return undo();
-      Waypoint& w = *made[static_cast<std::size_t>(k)];
-      w.position = {LoadFloat(header + WaypointRecordLayout::kX),
-                    LoadFloat(header + WaypointRecordLayout::kY),
-                    LoadFloat(header + WaypointRecordLayout::kZ)};
-      LinkList& list = w.links;
-      list.items.reserve(static_cast<std::size_t>(links));
-      LinkSlabs& slabs = list.Slabs();
-      std::uint32_t linkId = static_cast<std::uint32_t>(list.nextId);
-      for (std::int64_t done = 0; done < links;) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(links - done, 512));
-        if (!ReadLinks(in, chunk, n)) return failed();
-        for (std::size_t j = 0; j < n; ++j) {
-          // The target's index among the records, as an unsigned difference: an id below
-          // firstId wraps past count.
-          const std::uint32_t target = static_cast<std::uint32_t>(chunk[j].targetFileId) -
-                                       static_cast<std::uint32_t>(firstId);
-          if (target >= static_cast<std::uint32_t>(count)) return undo();
-          const std::int32_t targetId = ids[target];
-          Waypoint* const to = made[target];
-          const float cost = chunk[j].cost;
-          Link* link = slabs.Make(Link{static_cast<std::int32_t>(linkId++), targetId, to, cost});
-          list.items.push_back(LinkList::Owner(link));
-        }
-        list.nextId = static_cast<std::int32_t>(linkId);
-        done += static_cast<std::int64_t>(n);
-      }
-      pos = end;
-    }
-    return FileResult{};
-  } catch (const std::bad_alloc&) {
-    return undo();
-  }
-}
-
 }  // namespace
 
 std::string DanglingLink::Reason() const {
@@ -447,8 +348,6 @@ FileResult WriteGraphFile(const WaypointGraph& graph, const std::string& path) {
 }
 
 FileResult ReadGraphFile(WaypointGraph& graph, const std::string& path) {
-  assert(graph.items.empty() && "a graph is loaded only into an emptied graph");
-  if (std::optional<FileResult> loaded = LoadGaplessGraph(graph, path)) return *loaded;
   std::vector<WaypointRecord> records;
   FileResult result = ReadGraphRecords(path, records);
   if (result.status == FileStatus::Ok) ApplyGraphRecords(graph, records);
