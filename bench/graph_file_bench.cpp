@@ -137,7 +137,7 @@ void RegisterAll() {
                   "Bytes per link, counted from the allocator (the usable size of every block "
                   "the graph holds, links read from the file against the same waypoints read "
                   "without links): %.2f for open/W1000/O30 (999,000 links), %.2f for "
-                  "medium/W1000/O300. A link is 24 bytes in its slab and 8 in its list.",
+                  "medium/W1000/O300. A link is 20 bytes in its slab (packed, no padding) and 8 in its list.",
                   open, medium);
     benchmark::AddCustomContext("legend.graphfile bytes", text);
   }
@@ -149,8 +149,9 @@ void RegisterAll() {
       "999,000. The reference writes and reads one value at a time through the C library's "
       "buffered files (no sync), with an ordered map from file ids to new ids and a search by "
       "id per link; the program writes the bytes at once and replaces the file atomically "
-      "(written to a temporary file, synced, renamed, the folder synced), and reads the whole "
-      "file, checks it, then makes the waypoints and links.");
+      "(written to a temporary file, synced, renamed, the folder synced), and reads it as the "
+      "editor's E and the lab read it: the whole file checked into records, then the waypoints "
+      "and links made from them.");
   struct Scene {
     SceneSetup setup;
     int repetitions;

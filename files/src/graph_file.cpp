@@ -43,6 +43,8 @@ class FileIdIndex {
       for (std::size_t k = 0; k < records.size(); ++k) {
         table_[static_cast<std::size_t>(records[k].fileId - low_)] = static_cast<std::uint32_t>(k);
       }
+      whole_ = table_.size() <= std::numeric_limits<std::uint32_t>::max() &&
+               std::find(table_.begin(), table_.end(), kNone) == table_.end();
       return;
     }
     sorted_.reserve(records.size());
@@ -59,6 +61,23 @@ class FileIdIndex {
     sorted_.resize(kept);
   }
 
+  // Whether every link leads to a record, without a lookup per link where the table has a
+  // record for every id in its range (as the files our writer writes have): then an id is found
+  // exactly when it lies in the range. True means Find finds each link's target; false says
+  // nothing.
+  bool FindsAll(const std::vector<LinkRecord>& links) const {
+    if (!whole_) return false;
+    // id - low_ in 32 bits, wrapping: an id below low_ gives 2^32 + id - low_, at least
+    // 2^31 - low_, which is at least the range, as no id exceeds 2^31 - 1.
+    const auto low = static_cast<std::uint32_t>(low_);
+    const auto range = static_cast<std::uint32_t>(table_.size());
+    bool all = true;
+    for (const LinkRecord& l : links) {
+      all &= static_cast<std::uint32_t>(l.targetFileId) - low < range;
+    }
+    return all;
+  }
+
   // The last record with id, or kNone.
   std::uint32_t Find(std::int32_t id) const {
     if (dense_) {
@@ -73,6 +92,8 @@ class FileIdIndex {
 
  private:
   bool dense_ = false;
+  // Dense, with a record for every id of the range.
+  bool whole_ = false;
   std::int64_t low_ = 0;
   std::vector<std::uint32_t> table_;
   std::vector<std::pair<std::int32_t, std::uint32_t>> sorted_;
@@ -232,7 +253,8 @@ FileResult CheckGraphLinks(const std::vector<WaypointRecord>& records, const std
   std::int64_t start = kCountSize;
   for (std::size_t k = 0; k < records.size(); ++k) {
     const std::vector<LinkRecord>& links = records[k].links;
-    for (std::size_t j = 0; j < links.size(); ++j) {
+    const std::size_t checked = index.FindsAll(links) ? links.size() : 0;
+    for (std::size_t j = checked; j < links.size(); ++j) {
       if (index.Find(links[j].targetFileId) != FileIdIndex::kNone) continue;
       const DanglingLink d{start + WaypointRecordSize(static_cast<std::int64_t>(j)),
                            links[j].targetFileId, static_cast<std::int64_t>(k),
@@ -313,8 +335,7 @@ void ApplyGraphRecords(WaypointGraph& graph, const std::vector<WaypointRecord>& 
       const std::int32_t targetId = ids[target];
       Waypoint* const to = made[target];
       const float cost = l.cost;
-      Link* link = slabs.Make();
-      *link = Link{static_cast<std::int32_t>(nextId++), targetId, to, cost};
+      Link* link = slabs.Make(Link{static_cast<std::int32_t>(nextId++), targetId, to, cost});
       links.items.push_back(LinkList::Owner(link));
       links.nextId = static_cast<std::int32_t>(nextId);
     }

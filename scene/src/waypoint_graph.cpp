@@ -188,7 +188,33 @@ void WaypointGraph::Rebuild(Waypoint* w) {
     const std::size_t remembered = memo.visible.size();
     std::uint32_t* const visible = memo.visible.data();
     float* const costs = memo.costs.data();
-    for (std::size_t q = 0; q < remembered; ++q) {
+    const Entry* const entries = r.entries.data();
+    LinkList::Owner* const slots = links.data();
+    std::size_t q = 0;
+    // While old slots last, the links are renewed in them by a loop of its own: every value it
+    // needs stays in a register, where the general step above keeps reloading them after each
+    // store into a link.
+    std::uint32_t id = nextId;
+    for (; q < remembered && kept < old; ++q) {
+      const std::uint32_t k = visible[q];
+      const Entry& e = entries[k];
+      if (!e.present) continue;
+      const float cost = costs[q];
+      if (kept + kPrefetchAhead < old) __builtin_prefetch(slots[kept + kPrefetchAhead].get(), 1);
+      Link* const l = slots[kept].get();
+      l->id = static_cast<std::int32_t>(id++);
+      l->targetId = e.id;
+      l->target = e.waypoint;
+      l->cost = cost;
+      if (kept != q) {
+        visible[kept] = k;
+        costs[kept] = cost;
+      }
+      ++kept;
+    }
+    nextId = id;
+    used = kept;
+    for (; q < remembered; ++q) {
       const std::uint32_t k = visible[q];
       const Entry& e = r.entries[k];
       if (!e.present) continue;

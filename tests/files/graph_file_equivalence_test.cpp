@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <random>
@@ -90,7 +91,10 @@ class GraphFileEquivalence : public ::testing::Test {
     EXPECT_EQ(result.offset, expected.offset);
     EXPECT_TRUE(SameRecords(records, referenceRecords));
     // The one-step load, and the editor's two steps.
-    EXPECT_EQ(ReadGraphFile(fast, path).status, result.status);
+    const FileResult loaded = ReadGraphFile(fast, path);
+    EXPECT_EQ(loaded.status, result.status);
+    EXPECT_EQ(loaded.message, result.message);
+    EXPECT_EQ(loaded.offset, result.offset);
     EXPECT_TRUE(SameGraph(reference, fast));
     ObstacleSet none2;
     WaypointGraph applied{none2};
@@ -211,6 +215,79 @@ TEST_F(GraphFileEquivalence, DamagedFilesAreRefusedAlike) {
     if (random() % 4 == 0) bytes.push_back(static_cast<std::uint8_t>(random()));
     WriteBytes(file, bytes);
     ReadAlike(file, static_cast<std::int32_t>(random() % 10));
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(GraphFileEquivalence, LinksJustOutsideAGaplessRangeOfIdsDangle) {
+  // Ids with no gap between the least and the largest are checked by range alone, and when
+  // they ascend by one they are read in one pass: each link to an id just outside the range, or
+  // at either end of all ids, is found dangling all the same, wherever the range lies.
+  const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  std::mt19937 random(17);
+  for (const bool ascending : {true, false}) {
+    for (const std::int32_t low : {0, 7, kMax - 3, kMin, kMin + 2, -2}) {
+      std::vector<std::int32_t> ids;
+      for (std::int32_t k = 0; k < 4; ++k) ids.push_back(low + k);
+      if (!ascending) std::shuffle(ids.begin(), ids.end(), random);
+      const std::int64_t high = std::int64_t{low} + 3;
+      for (const std::int64_t target : {std::int64_t{low} - 1, high + 1, std::int64_t{kMin},
+                                        std::int64_t{kMax}, std::int64_t{low}, high}) {
+        if (target < kMin || target > kMax) continue;
+        const bool inside = target >= low && target <= high;
+        // Four records, the last with one link, to target.
+        std::vector<std::uint8_t> bytes;
+        AppendInt32(bytes, 4);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+          AppendInt32(bytes, ids[k]);
+          for (int c = 0; c < 3; ++c) AppendFloat(bytes, static_cast<float>(k));
+          AppendInt32(bytes, k + 1 == ids.size() ? 1 : 0);
+        }
+        AppendInt32(bytes, static_cast<std::int32_t>(target));
+        AppendFloat(bytes, 2.0f);
+        WriteBytes(file, bytes);
+        EXPECT_EQ(ReadAlike(file, 0), inside ? FileStatus::Ok : FileStatus::Damaged)
+            << "ids from " << low << (ascending ? " ascending" : " shuffled") << ", link to "
+            << target;
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(GraphFileEquivalence, GaplessIdsAreLoadedInOnePassAlike) {
+  // Ids ascending by one from anywhere (as our writer's are), read in one pass straight into
+  // the graph; then the same files with an id out of step, a link out of the range, cut short
+  // or with bytes changed, which the one pass leaves to the general reader.
+  const std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  std::mt19937 random(23);
+  for (int n = 0; n < 40; ++n) {
+    const std::int32_t count = 1 + static_cast<std::int32_t>(random() % 12);
+    const std::int32_t starts[] = {0, 5, kMax - count + 1, kMin, -count / 2,
+                                   static_cast<std::int32_t>(random())};
+    const std::int32_t first = starts[random() % std::size(starts)];
+    std::vector<std::int32_t> ids;
+    for (std::int32_t k = 0; k < count; ++k) ids.push_back(first + k);
+    const std::vector<std::uint8_t> sound = RandomFile(random, ids);
+    WriteBytes(file, sound);
+    EXPECT_EQ(ReadAlike(file, static_cast<std::int32_t>(random() % 5)), FileStatus::Ok);
+    std::vector<std::uint8_t> bytes = sound;
+    switch (random() % 4) {
+      case 0:
+        bytes.resize(random() % bytes.size());
+        break;
+      case 1:
+        bytes.push_back(static_cast<std::uint8_t>(random()));
+        break;
+      default:
+        for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) {
+          bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        }
+    }
+    WriteBytes(file, bytes);
+    ReadAlike(file, static_cast<std::int32_t>(random() % 5));
     if (HasFailure()) return;
   }
 }

@@ -148,7 +148,10 @@ FileResult ReferenceReadGraphFile(ReferenceWaypointGraph& graph, const std::stri
           }
           Link* link = w->links.Create();
           link->targetId = target;
-          if (!in.ReadFloat(link->cost)) {
+          float cost = 0.0f;
+          const bool read = in.ReadFloat(cost);
+          link->cost = cost;
+          if (!read) {
             return refuse(Damaged(path, in.position, EndsInside(record(), in.position, end)));
           }
           if (records != nullptr) r.links.push_back({target, link->cost});

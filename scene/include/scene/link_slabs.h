@@ -39,6 +39,18 @@ class LinkSlabs {
     }
     return MakeSlowly();
   }
+  // A new link holding fields, written once.
+  Link* Make(const Link& fields) {
+    if (!shared_ && freeSlots_ == nullptr && fillNext_ != fillEnd_) {
+      void* slot = fillNext_;
+      fillNext_ += kSlotBytes;
+      ++live_;
+      return new (slot) Link(fields);
+    }
+    Link* link = MakeSlowly();
+    *link = fields;
+    return link;
+  }
   // Destroys a link made by any LinkSlabs and gives its slot back to the slabs it came from.
   static void Release(Link* link) noexcept {
     if (link == nullptr) return;
@@ -65,8 +77,8 @@ class LinkSlabs {
   struct Header {
     LinkSlabs* owner;  // null once the LinkSlabs is gone
   };
-  // A slot holds a link, or, while free, the next free slot.
-  struct FreeSlot {
+  // A slot holds a link, or, while free, the next free slot (aligned as a link is).
+  struct __attribute__((packed, aligned(alignof(Link)))) FreeSlot {
     FreeSlot* next;
   };
   static_assert(sizeof(FreeSlot) <= sizeof(Link) && alignof(FreeSlot) <= alignof(Link));

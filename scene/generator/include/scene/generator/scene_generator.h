@@ -118,8 +118,9 @@ void CopyScene(const From& from, To& to) {
     for (const auto& l : w.links.items) {
       c.links.nextId = l->id;
       Link* copy = c.links.Create();
+      const Waypoint* const target = l->target;
       const auto at = std::lower_bound(index.begin(), index.end(),
-                                       std::pair<const Waypoint*, std::size_t>{l->target, 0});
+                                       std::pair<const Waypoint*, std::size_t>{target, 0});
       copy->target = to.items[base + at->second].get();
       copy->targetId = l->targetId;
       copy->cost = l->cost;
