@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "gdi_object.h"
@@ -112,9 +113,9 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   if (width > 0 && static_cast<std::size_t>(height) > kMaxBitmapPixels / static_cast<std::size_t>(width))
     return nullptr;
   try {
-    auto* bitmap = new GdiObject(GdiObject::Kind::bitmap);
+    auto bitmap = std::make_unique<GdiObject>(GdiObject::Kind::bitmap);
     bitmap->surface.Resize(width, height, 0);
-    return bitmap;
+    return bitmap.release();
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

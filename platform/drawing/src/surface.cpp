@@ -95,14 +95,18 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 }
 
 void Surface::Resize(LONG newWidth, LONG newHeight, std::uint32_t fill) {
-  width = newWidth > 0 ? newWidth : 0;
-  height = newHeight > 0 ? newHeight : 0;
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  // Fresh memory, asked to be backed by large pages before anything touches it.
-  std::vector<std::uint32_t>().swap(pixels);
-  pixels.reserve(count);
-  AdviseLargePages(pixels.data(), count * sizeof(std::uint32_t));
-  pixels.assign(count, fill);
+  const LONG w = newWidth > 0 ? newWidth : 0;
+  const LONG h = newHeight > 0 ? newHeight : 0;
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  // Fresh memory, asked to be backed by large pages before anything touches it. When it cannot
+  // be had, the surface stays as it was (its size and pixels agree).
+  std::vector<std::uint32_t> fresh;
+  fresh.reserve(count);
+  AdviseLargePages(fresh.data(), count * sizeof(std::uint32_t));
+  fresh.assign(count, fill);
+  pixels.swap(fresh);
+  width = w;
+  height = h;
   damage.Reset(width, height);
 }
 

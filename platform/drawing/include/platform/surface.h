@@ -62,7 +62,8 @@ struct Surface {
   Surface& operator=(Surface&& other) noexcept;
   ~Surface() = default;
 
-  // Reallocates to width x height, every pixel fill (a negative size counts as 0).
+  // Reallocates to width x height, every pixel fill (a negative size counts as 0). Throws
+  // std::bad_alloc when the memory cannot be had, leaving the surface as it was.
   void Resize(LONG newWidth, LONG newHeight, std::uint32_t fill);
   std::uint32_t At(LONG x, LONG y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
   // Fills rect, its right and bottom edges left out, cut to the surface.
