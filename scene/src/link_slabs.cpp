@@ -16,20 +16,16 @@ LinkSlabs::~LinkSlabs() {
     // those links (or, when not even an heir can be had, they are kept for good).
     auto* heir = new (std::nothrow) LinkSlabs(false);
     if (heir != nullptr) {
-      heir->regions_ = std::move(regions_);
+      heir->slabs_ = std::move(slabs_);
       heir->live_ = live_;
       heir->bytesHeld_ = bytesHeld_;
       heir->orphan_ = true;
     }
-    for (const Region& region : heir != nullptr ? heir->regions_ : regions_) {
-      for (std::size_t s = 0; s < region.slabs; ++s) {
-        auto* slab = static_cast<unsigned char*>(region.memory) + s * kSlabBytes;
-        reinterpret_cast<Header*>(slab)->owner = heir;
-      }
-    }
+    for (void* slab : heir != nullptr ? heir->slabs_ : slabs_)
+      static_cast<Header*>(slab)->owner = heir;
     return;
   }
-  for (const Region& region : regions_) ::operator delete(region.memory, SlabAlignment());
+  for (void* slab : slabs_) ::operator delete(slab, SlabAlignment());
 }
 
 LinkSlabs& LinkSlabs::Shared() {
@@ -74,41 +70,32 @@ void LinkSlabs::ReleaseUnlocked(void* slot) noexcept {
   if (live_ == 0) {
     // Nothing is left: fill the slabs again from the start, in order.
     freeSlots_ = nullptr;
-    fillRegion_ = 0;
     fillSlab_ = 0;
     fillNext_ = fillEnd_ = nullptr;
-    if (!regions_.empty()) StartFilling();
+    if (!slabs_.empty()) StartFilling();
     return;
   }
   freeSlots_ = new (slot) FreeSlot{freeSlots_};
 }
 
 void LinkSlabs::Grow() {
-  // The next slab of a region made before (after a restart from the start), or a new region.
-  if (!regions_.empty() && fillSlab_ + 1 < regions_[fillRegion_].slabs) {
+  // The next slab made before (after a restart from the start), or a new one.
+  if (fillSlab_ + 1 < slabs_.size()) {
     ++fillSlab_;
-  } else if (fillRegion_ + 1 < regions_.size()) {
-    ++fillRegion_;
-    fillSlab_ = 0;
   } else {
-    const std::size_t slabs =
-        regions_.empty() ? 1 : std::min(2 * regions_.back().slabs, kMaxRegionSlabs);
-    regions_.reserve(regions_.size() + 1);
-    void* memory = ::operator new(slabs * kSlabBytes, SlabAlignment());
-    for (std::size_t s = 0; s < slabs; ++s) {
-      auto* slab = static_cast<unsigned char*>(memory) + s * kSlabBytes;
-      new (slab) Header{this};
-    }
-    regions_.push_back(Region{memory, slabs});
-    bytesHeld_ += slabs * kSlabBytes;
-    fillRegion_ = regions_.size() - 1;
-    fillSlab_ = 0;
+    // Room for its address first, so that nothing can fail once the slab is had.
+    if (slabs_.size() == slabs_.capacity())
+      slabs_.reserve(std::max<std::size_t>(16, 2 * slabs_.size()));
+    void* slab = ::operator new(kSlabBytes, SlabAlignment());
+    new (slab) Header{this};
+    slabs_.push_back(slab);
+    bytesHeld_ += kSlabBytes;
+    fillSlab_ = slabs_.size() - 1;
   }
   StartFilling();
 }
 
 void LinkSlabs::StartFilling() {
-  auto* slab = static_cast<unsigned char*>(regions_[fillRegion_].memory) + fillSlab_ * kSlabBytes;
-  fillNext_ = slab + kFirstSlotOffset;
+  fillNext_ = static_cast<unsigned char*>(slabs_[fillSlab_]) + kFirstSlotOffset;
   fillEnd_ = fillNext_ + kSlotsPerSlab * kSlotBytes;
 }

@@ -96,25 +96,20 @@ class LinkSlabs {
   void ReleaseSlowly(void* slot) noexcept;
   Link* MakeUnlocked();
   void ReleaseUnlocked(void* slot) noexcept;
-  // Makes the next region of slabs (the first one slab, each later one twice the one before, up
-  // to kMaxRegionSlabs) and starts filling it. One slab a region keeps what is held beyond the
-  // links to less than a slab.
+  // Takes the next slab (one made before, after a restart from the start, or a new one) and
+  // starts filling it. Slabs are taken one at a time, so what is held beyond the links stays
+  // under a slab.
   void Grow();
-  // Fills the slab fillSlab_ of region fillRegion_ from its first slot.
+  // Fills slab fillSlab_ from its first slot.
   void StartFilling();
 
-  static constexpr std::size_t kMaxRegionSlabs = 1;
-  struct Region {
-    void* memory;
-    std::size_t slabs;
-  };
   const bool shared_;
   // Holds the slabs of a LinkSlabs destroyed while links were alive, and goes with the last.
   bool orphan_ = false;
   std::mutex mutex_;
-  std::vector<Region> regions_;
-  // The region and slab being filled, and its untaken slots.
-  std::size_t fillRegion_ = 0;
+  // Every slab, in the order they were made.
+  std::vector<void*> slabs_;
+  // The slab being filled, and its untaken slots.
   std::size_t fillSlab_ = 0;
   unsigned char* fillNext_ = nullptr;
   unsigned char* fillEnd_ = nullptr;
