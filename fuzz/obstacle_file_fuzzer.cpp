@@ -8,12 +8,10 @@
 
 #include "files/obstacle_file.h"
 #include "scene/truncate.h"
+#include "fuzz_check.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 // An int32 after the trip through float and back.
 std::int32_t ThroughFloat(std::int32_t value) { return TruncateToInt32(static_cast<float>(value)); }
