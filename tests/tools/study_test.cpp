@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "editor/editor.h"
-#include "lab/route_lab.h"
+#include "lab/comparison/route_lab.h"
 #include "tools/editor_run.h"
 #include "tools/scene_input.h"
 #include "tool_test_support.h"

@@ -16,9 +16,9 @@
 
 #include "file_checksum.h"
 #include "files/file_io.h"
-#include "lab/scenario_study.h"
-#include "lab/study_csv.h"
-#include "lab/study_database.h"
+#include "lab/grid/scenario_study.h"
+#include "lab/study/study_csv.h"
+#include "lab/study/study_database.h"
 #include "tools/import_map_command.h"
 #include "scene_random.h"
 #include "study_plots.h"
