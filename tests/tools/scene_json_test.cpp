@@ -189,7 +189,8 @@ TEST_F(SceneJsonFiles, ImportOnAFullDiskLeavesBothOldFiles) {
   WriteBytes(Path("disk/obs.dat"), oldObstacles);
   const ToolResult r = disk.Full([&] { return Run({"import", "big.json", "--in", "disk"}); });
   EXPECT_EQ(r.status, 1) << r;
-  EXPECT_EQ(r.err, std::string("quorvane-cli: could not save disk/path.dat: ") + disk.Reason() + "\n");
+  EXPECT_EQ(r.err,
+            std::string("quorvane-cli: could not save disk/path.dat: ") + disk.Reason() + "\n");
   EXPECT_EQ(ReadBytes(Path("disk/path.dat")), oldGraph);
   EXPECT_EQ(ReadBytes(Path("disk/obs.dat")), oldObstacles);
   EXPECT_EQ(Names("disk"), (std::vector<std::string>{"obs.dat", "path.dat"}));
