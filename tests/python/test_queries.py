@@ -2,12 +2,13 @@
 the same steps, lengths, points and figures bit for bit (JSON's shortest text reads back as the
 same double), apart from the time."""
 
+import json
 import random
 
 import pytest
 
 import quorvane
-from conftest import DOCS_SCENE, cli_json, files_args, scene_files
+from conftest import DOCS_SCENE, cli, cli_json, files_args, scene_files
 
 
 def without_time(result):
@@ -30,21 +31,45 @@ def clicked_walls(folder):
     return scene
 
 
+def odd_ids(folder):
+    """File ids as a loaded file may have them: negative, out of order, and one given twice
+    (the later record is the one the id names, for links and queries alike)."""
+    def waypoint(id, x, z, links):
+        return {"id": id, "position": {"x": x, "y": 0.0, "z": z},
+                "links": [{"target": t, "cost": c} for t, c in links]}
+    scene = {"version": 1,
+             "obstacles": [{"x1": 300, "y1": 0, "x2": 300, "y2": 250, "open": False}],
+             "waypoints": [waypoint(7, 100.0, 100.0, [(-3, 5.0), (40, 1.0)]),
+                           waypoint(-3, 500.0, 120.5, [(7, 2.0), (40, 3.0), (12, 4.0)]),
+                           waypoint(40, 250.0, 400.0, [(7, 1.0), (-3, 1.0)]),
+                           waypoint(12, 700.0, 500.0, [(-3, 9.0)]),
+                           waypoint(7, 120.0, 300.0, [(40, 1.0), (12, 1.0)])]}
+    (folder / "scene.json").write_text(json.dumps(scene))
+    cli("import", folder / "scene.json", "--in", folder)
+    return scene
+
+
 def queries(ids, count, seed):
     rng = random.Random(seed)
     pairs = [(rng.choice(ids), rng.choice(ids)) for _ in range(count)]
     return pairs + [(ids[0], ids[0]), (ids[-1], ids[0])]
 
 
-@pytest.fixture(scope="module", params=["docs", "generated", "walls"])
+@pytest.fixture(scope="module", params=["docs", "generated", "walls", "odd ids"])
 def scene_and_folder(request, generated, tmp_path_factory):
     if request.param == "docs":
         folder = DOCS_SCENE
     elif request.param == "generated":
         folder = generated
-    else:
+    elif request.param == "walls":
         folder = tmp_path_factory.mktemp("walls")
         clicked_walls(folder)
+    else:
+        folder = tmp_path_factory.mktemp("odd")
+        scene = quorvane.from_json(json.dumps(odd_ids(folder)))
+        assert scene.waypoint_ids() == [7, -3, 40, 12, 7]
+        assert scene.to_json() == quorvane.load(**scene_files(folder)).to_json()
+        return scene, folder
     return quorvane.load(**scene_files(folder)), folder
 
 

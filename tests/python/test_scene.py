@@ -5,6 +5,7 @@ import os
 import pathlib
 import struct
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -237,15 +238,25 @@ def test_queries_see_the_files_a_save_would_write(tmp_path):
 
 
 def test_long_work_releases_the_gil():
+    """While a study runs on another thread, this one keeps running: the longest pause between
+    its steps stays far below the study's time, which it would span with the lock held."""
     scene = quorvane.Scene.generate(150, 20, 4)
-    counted = 0
-    worker = threading.Thread(target=lambda: scene.study(threads=1))
+    took = []
+
+    def study():
+        t0 = time.perf_counter()
+        scene.study(threads=1)
+        took.append(time.perf_counter() - t0)
+
+    worker = threading.Thread(target=study)
+    longest, last = 0.0, time.perf_counter()
     worker.start()
     while worker.is_alive():
-        counted += 1
+        now = time.perf_counter()
+        longest, last = max(longest, now - last), now
     worker.join()
-    # Held, the GIL would let this thread run only between the study's batches, if at all.
-    assert counted > 1000
+    assert took[0] > 0.2
+    assert longest < took[0] / 4, (longest, took[0])
 
 
 def test_clicks_from_another_thread_during_queries_are_safe():
