@@ -44,7 +44,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       KeepEditor(window, lParam);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_KEYDOWN:
-      if (editor != nullptr && HandleKeyDown(editor->scene, editor->folder)) {
+      if (editor != nullptr && HandleKeyDown(window, editor->scene, editor->folder)) {
         InvalidateRect(window, nullptr, TRUE);
       }
       return DefWindowProcA(window, message, wParam, lParam);

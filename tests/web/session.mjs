@@ -161,9 +161,12 @@ export async function playInBrowser(page, session, fixtures, hooks) {
         await idle(page);
         break;
       case 'hold':
-        for (let i = 0; i <= step.repeats; ++i) {
+        // The press, then its automatic repeats, ten at a time (a thousand take a second).
+        await page.keyboard.down(keyName(step.key));
+        await idle(page);
+        for (let i = 1; i <= step.repeats; ++i) {
           await page.keyboard.down(keyName(step.key));
-          await idle(page);
+          if (i % 10 === 0 || i === step.repeats) await idle(page);
         }
         break;
       case 'release':

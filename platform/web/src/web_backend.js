@@ -12,8 +12,9 @@
 //   onProgramEnd     optional, called with the program's status when its main returns
 // and finds in Module:
 //   webIdle()        a promise of the next moment the program sleeps with no event waiting
-//   webStatistics()  presents so far, and the time (performance.now) of the last present and of
-//                    the input event before it
+//   webStatistics()  presents so far, the time (performance.now) of the last present and of
+//                    the input event before it, and the most bytes of the unwinding stack a sleep
+//                    has taken so far, beside that stack's size
 
 var QuorvaneWebLibrary = {
   $QuorvaneWeb__deps: ['$Asyncify'],
@@ -54,10 +55,22 @@ var QuorvaneWebLibrary = {
     wakeNow: function() {
       var wakeUp = QuorvaneWeb.wake;
       if (!wakeUp) return;
+      QuorvaneWeb.noteSleepStack();
       QuorvaneWeb.wake = null;
       QuorvaneWeb.sleeping = false;
       clearTimeout(QuorvaneWeb.timer);
       wakeUp();
+    },
+
+    // How much of the unwinding stack the sleep that ends now took (the program's frames from
+    // main to the sleep): the most is kept for webStatistics.
+    noteSleepStack: function() {
+      var data = Asyncify.currData;
+      if (!data) return;
+      var limit = HEAP32[(data >> 2) + 1];
+      var used = HEAP32[data >> 2] - (limit - Asyncify.StackSize);
+      var st = QuorvaneWeb.statistics;
+      if (used > st.sleepStackMost) st.sleepStackMost = used;
     },
 
     settleIdle: function() {
@@ -165,7 +178,7 @@ var QuorvaneWebLibrary = {
       W.pressed = new Map();
       W.idleWaiters = [];
       W.listeners = [];
-      W.statistics = {presents: 0, lastPresent: 0, lastInput: 0};
+      W.statistics = {presents: 0, lastPresent: 0, lastInput: 0, sleepStackMost: 0};
       if (!W.stage) return;
 
       W.listen(W.stage, 'keydown', function(e) {
@@ -240,7 +253,8 @@ var QuorvaneWebLibrary = {
       Module['webStop'] = function() { QuorvaneWeb.stop(); };
       Module['webStatistics'] = function() {
         return {presents: W.statistics.presents, lastPresent: W.statistics.lastPresent,
-                lastInput: W.statistics.lastInput};
+                lastInput: W.statistics.lastInput, sleepStackMost: W.statistics.sleepStackMost,
+                sleepStackSize: Asyncify.StackSize};
       };
     },
 
