@@ -29,6 +29,7 @@ void ResetWindowSystem() {
   l.keys.Clear();
   l.input.Clear();
   l.modalDialogs.clear();
+  l.menuButtons = 0;
   l.creationAsked = false;
   l.creationSucceeded = false;
   ResetResources();

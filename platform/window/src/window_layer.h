@@ -28,6 +28,7 @@ struct Layer {
   KeyTable keys;   // as of the last input message taken from the queue
   KeyTable input;  // as input arrived from the back end
   std::vector<HWND> modalDialogs;  // running modal dialogs, innermost last
+  unsigned menuButtons = 0;  // buttons whose press a menu took (bit 1 << index in kButtonCodes)
   bool creationAsked = false;
   bool creationSucceeded = false;
 };
