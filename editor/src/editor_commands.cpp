@@ -125,6 +125,10 @@ void SaveScene(const EditorScene& scene, const SceneFolder& folder) {
   if (!saved.message.empty()) ReportFailure(scene.editorState, saved.message);
 }
 
+void ReportFilesNotKept(const char* text, const EditorScene& scene) {
+  ReportFailure(scene.editorState, text != nullptr ? text : "");
+}
+
 // Reads and checks both files first. A damaged or unreadable file, or a missing path.dat (there
 // is no saved scene to load), leaves the scene exactly as it was and says so; a missing obs.dat
 // beside a sound path.dat adds no obstacles.

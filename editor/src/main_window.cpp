@@ -59,6 +59,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
           return 0;
       }
       return DefWindowProcA(window, message, wParam, lParam);
+    case WM_FILES_NOT_KEPT:
+      if (editor == nullptr) break;
+      ReportFilesNotKept(reinterpret_cast<const char*>(lParam), editor->scene);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -108,6 +108,25 @@ TEST_F(EditorWindow, AnOpenMenuTakesTheKeysUntilEscapeOrAClickOutsideClosesIt) {
                                                                  {EditMode::Points, 1}}));
 }
 
+// The platform's word that a save's files were not kept is shown on the status line, as a
+// failed save is, and the window is painted again.
+TEST_F(EditorWindow, TheWordThatFilesWereNotKeptIsShownOnTheStatusLine) {
+  static const char kWord[] = "could not keep obs.dat and path.dat in the browser: its storage is full";
+  int presents = 0;
+  std::string status;
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 100)
+      .Press('W')
+      .Run([&] {
+        presents = backend->PresentCount(0);
+        PostMessageA(MainWindow(), WM_FILES_NOT_KEPT, 0, reinterpret_cast<LPARAM>(kWord));
+      })
+      .Run([&] { status = editorState.statusText; });
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(status, kWord);
+  EXPECT_EQ(backend->PresentCount(0), presents + 1);
+}
+
 TEST(AboutBox, EndsWithItsOwnIdAndIgnoresOtherCommands) {
   struct Case {
     WPARAM command;

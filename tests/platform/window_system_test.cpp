@@ -740,6 +740,30 @@ TEST_F(OpenMenu, AKeyReleaseItTakesEndsAWait) {
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+TEST_F(WindowLayer, WordThatFilesWereNotKeptReachesEachWindowButDialogsWithItsText) {
+  RegisterTestClass();
+  HWND first = MakeWindow(300, 200);
+  HWND second = MakeWindow(300, 200);
+  static std::vector<std::pair<HWND, std::string>> heard;
+  heard.clear();
+  handler = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_FILES_NOT_KEPT) heard.emplace_back(w, reinterpret_cast<const char*>(lp));
+    return Default(w, m, wp, lp);
+  };
+  BackendEvent word;
+  word.kind = BackendEvent::Kind::filesNotKept;
+  word.text = "could not keep path.dat in the browser: its storage is full";
+  // Delivered while a dialog runs: the dialog hears nothing, the (disabled) owner does.
+  backend.waitEvents = {{word}, {Key(true, VK_RETURN)}};
+  DLGPROC procedure = [](HWND d, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+    if (msg == WM_FILES_NOT_KEPT) ADD_FAILURE() << "a dialog heard the word";
+    if (msg == WM_COMMAND) EndDialog(d, LOWORD(wp));
+    return msg == WM_INITDIALOG || msg == WM_COMMAND;
+  };
+  EXPECT_EQ(DialogBoxParamA(TestInstance(), MAKEINTRESOURCEA(kDialog), first, procedure, 0), IDOK);
+  EXPECT_EQ(heard, (std::vector<std::pair<HWND, std::string>>{{first, word.text}, {second, word.text}}));
+}
+
 TEST_F(WindowLayer, CursorIsLiveAndScreenToClientSubtractsTheClientOrigin) {
   RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
   HWND w = MakeWindow(400, 300);

@@ -65,8 +65,11 @@ export function parseSession(text) {
       case 'open':
         steps.push({kind, name: rest[0], file: rest[1]});
         break;
-      case 'snap':
+      case 'snap': case 'page':
         steps.push({kind, name: rest[0]});
+        break;
+      case 'not-kept':
+        steps.push({kind, text: rest.join(' ')});
         break;
       case 'restart':
         steps.push({kind});
@@ -128,7 +131,8 @@ async function reload(page) {
 
 // Plays the session's steps in the page (already showing the editor). hooks.snap(name) is
 // called at each snap, hooks.restart(page) for a restart (by default the page is loaded
-// again), hooks.resize(page, width, height) for a resize of the stage.
+// again), hooks.resize(page, width, height) for a resize of the stage, hooks.page(name, page)
+// at each page step.
 export async function playInBrowser(page, session, fixtures, hooks) {
   const {size, steps} = session;
   for (const step of steps) {
@@ -174,16 +178,27 @@ export async function playInBrowser(page, session, fixtures, hooks) {
         await idle(page);
         break;
       case 'open': {
-        const input = await page.$(step.name === 'obs.dat' ? '#open-obs' : '#open-path');
-        await input.uploadFile(path.join(fixtures, step.file));
-        await page.waitForFunction(
-            (name) => document.getElementById('files-state').textContent.includes(`as ${name} (`),
-            {}, step.name);
+        // The file input takes the focus, as the user's click on its control gives it; once
+        // the file is in the folder the keys are the editor's again.
+        const selector = step.name === 'obs.dat' ? '#open-obs' : '#open-path';
+        const opened = await page.evaluate(() => window.quorvane.opened());
+        await page.focus(selector);
+        await (await page.$(selector)).uploadFile(path.join(fixtures, step.file));
+        await page.waitForFunction((before) => window.quorvane.opened() > before, {}, opened);
         await idle(page);
-        // The canvas has the focus again, as after the user's click back into the editor.
-        await page.focus('#stage canvas');
+        const focused = await page.evaluate(() => document.activeElement === document.querySelector('#stage canvas'));
+        if (!focused) throw new Error(`after opening ${step.file} the editor does not have the keys`);
         break;
       }
+      case 'not-kept':
+        await page.waitForFunction(
+            () => document.getElementById('files-state').textContent.includes('could not be kept'));
+        await idle(page);
+        break;
+      case 'page':
+        await hooks.page(step.name, page);
+        await idle(page);
+        break;
       case 'snap':
         await idle(page);
         await hooks.snap(step.name);
@@ -289,14 +304,16 @@ export function compareWithNative(test, name, canvases, frames) {
 
 // Plays a session file in a fresh page and natively, comparing every snap; resolves to the
 // page, the browser's snaps (canvases by name) and the native run's folders, for further
-// checks. hooks.restart and hooks.resize as for playInBrowser; hooks.viewport, the page's size
-// (a session of a window size needs the viewport that gives its stage that size).
+// checks. hooks.restart, hooks.resize and hooks.page as for playInBrowser; hooks.viewport, the
+// page's size (a session of a window size needs the viewport that gives its stage that size);
+// hooks.setup(page), called before the page is loaded.
 export async function checkSession(browser, test, sessionFile, fixtures, hooks = {}) {
   const session = parseSession(readFileSync(sessionFile, 'utf8'));
   const native = runNative(sessionFile, fixtures);
   const {size} = session;
   const page = await openSessionPage(
       browser, hooks.viewport || {width: size.width + 400, height: Math.max(size.height + 60, 600)});
+  if (hooks.setup) await hooks.setup(page);
   const query = size.kind === 'client' ? `?client=${size.width}x${size.height}` : '';
   await loadEditor(page, browser.url + query);
   const snaps = new Map();

@@ -30,6 +30,10 @@ void HandleRightClick(std::int32_t x, std::int32_t y, const EditorScene& scene =
 // (neither file changed, or a file rewritten in place) is shown on the status line and written
 // to standard error.
 void SaveScene(const EditorScene& scene = ProgramScene(), const SceneFolder& folder = {});
+// What the platform reports when the place that keeps the files (a browser's storage, behind
+// the folder) did not keep what a save wrote: the text is shown on the status line, as a failed
+// save's message is, and written to standard error.
+void ReportFilesNotKept(const char* text, const EditorScene& scene = ProgramScene());
 // E: reads and checks both files of the folder first; a damaged or unreadable one, or a missing
 // path.dat, leaves the scene exactly as it was and says so. Otherwise the route, the visited
 // links, the endpoints and every waypoint go, the obstacles of obs.dat (if there is one) are

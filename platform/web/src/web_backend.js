@@ -12,6 +12,7 @@
 //   onProgramEnd     optional, called with the program's status when its main returns
 // and finds in Module:
 //   webIdle()        a promise of the next moment the program sleeps with no event waiting
+//   webFilesNotKept(text)  tells the program that the files of a save were not kept, and why
 //   webStatistics()  presents so far, the time (performance.now) of the last present and of
 //                    the input event before it, and the most bytes of the unwinding stack a sleep
 //                    has taken so far, beside that stack's size
@@ -36,14 +37,18 @@ var QuorvaneWebLibrary = {
 
     // Event kinds and flags, as web_backend.cpp reads them.
     KEY_DOWN: 0, KEY_UP: 1, MOUSE_MOVE: 2, BUTTON_DOWN: 3, BUTTON_UP: 4, RESIZE: 6, EXPOSE: 7,
+    FILES_NOT_KEPT: 8,
     REPEAT: 1, RIGHT_HAND: 2,
+    lastText: '',  // the text of the event handed over last
 
-    // Queues an event. A sleeping program wakes once the browser has finished dispatching the
+    // Queues an event (its fields as web_imports.h lists them, and a text for some). A sleeping program wakes once the browser has finished dispatching the
     // event (a microtask): the program never runs inside another's event dispatch, and events
     // that arrive together are handled together, as the desktop's queue holds them.
-    post: function(kind, surface, key, flags, button, x, y, width, height) {
+    post: function(kind, surface, key, flags, button, x, y, width, height, text) {
       var W = QuorvaneWeb;
-      W.queue.push([kind, surface, key, flags, button, x, y, width, height]);
+      var e = [kind, surface, key, flags, button, x, y, width, height];
+      if (text !== undefined) e.push(String(text));
+      W.queue.push(e);
       if (!W.wake || W.wakeScheduled) return;
       W.wakeScheduled = true;
       queueMicrotask(function() {
@@ -251,6 +256,12 @@ var QuorvaneWebLibrary = {
         });
       };
       Module['webStop'] = function() { QuorvaneWeb.stop(); };
+      // The page's word that the scene files a save wrote were not kept (text: what and why):
+      // the program shows it as a failed save.
+      Module['webFilesNotKept'] = function(text) {
+        if (!W.listeners) return;
+        W.post(W.FILES_NOT_KEPT, 0, 0, 0, 0, 0, 0, 0, 0, text);
+      };
       Module['webStatistics'] = function() {
         return {presents: W.statistics.presents, lastPresent: W.statistics.lastPresent,
                 lastInput: W.statistics.lastInput, sleepStackMost: W.statistics.sleepStackMost,
@@ -373,8 +384,15 @@ var QuorvaneWebLibrary = {
   quorvane_web_next_event: function(fields) {
     var e = QuorvaneWeb.queue.shift();
     if (!e) return 0;
-    for (var i = 0; i < e.length; ++i) HEAP32[(fields >> 2) + i] = e[i];
+    for (var i = 0; i < 9; ++i) HEAP32[(fields >> 2) + i] = e[i];
+    QuorvaneWeb.lastText = e.length > 9 ? e[9] : '';
     return 1;
+  },
+
+  quorvane_web_event_text__deps: ['$QuorvaneWeb'],
+  quorvane_web_event_text: function(buffer, size) {
+    stringToUTF8(QuorvaneWeb.lastText, buffer, size);
+    return lengthBytesUTF8(QuorvaneWeb.lastText);
   },
 
   quorvane_web_wait__deps: ['$QuorvaneWeb', '$Asyncify'],
@@ -434,10 +452,11 @@ var QuorvaneWebLibrary = {
     if (Module['onProgramEnd']) Module['onProgramEnd'](status);
   },
 
-  // fsync in place of Emscripten's, which with Asyncify sleeps while it writes the whole of an
-  // IndexedDB folder back, and would need every function of a save instrumented. The files
-  // live in memory, so there is nothing to flush; the page writes the folder back to the
-  // browser's storage once the program is idle after a save (see page.js).
+  // fsync in place of Emscripten's, which with Asyncify may sleep to write a folder back, and
+  // would need every function of a save instrumented. The files live in memory, so there is
+  // nothing to flush; the page keeps the files a save changed in the browser's storage once the
+  // program is idle after it, and tells the program when the storage did not keep them (see
+  // page.js).
   fd_sync__sig: 'ii',
   fd_sync__deps: ['$FS'],
   fd_sync: function(fd) {

@@ -22,6 +22,9 @@ void quorvane_web_destroy(int id);
 // The next waiting event into fields (kind, surface, key, flags, button, x, y, width, height);
 // 0 when none waits.
 int quorvane_web_next_event(int* fields);
+// The text of the event quorvane_web_next_event gave last (empty for most), as UTF-8 into
+// buffer (size bytes, the terminating NUL included, cut short when longer); its full length.
+int quorvane_web_event_text(char* buffer, int size);
 // Sleeps, yielding to the browser, until an event arrives or timeoutMs pass; returns at once
 // when one waits.
 void quorvane_web_wait(int timeoutMs);

@@ -117,6 +117,12 @@ class LayerSink final : public EventSink {
         if (Window* w = SurfaceWindow(e.surface)) w->needsPresent = true;
         break;
       case Kind::quit: PostQuitMessage(e.key); break;
+      case Kind::filesNotKept:
+        for (const auto& [id, w] : TheLayer().windows) {
+          if (w->dialog == nullptr && !w->destroying)
+            PostText(MakeMessage(w->handle, WM_FILES_NOT_KEPT, 0, 0), e.text);
+        }
+        break;
     }
   }
 };

@@ -66,6 +66,7 @@ bool NextMessage(MSG* out, HWND window, UINT first, UINT last, bool remove,
     }
     *out = it->message;
     if (remove) {
+      if (it->text) l.takenText = it->text;
       l.queue.erase(it);
       l.keys.Take(*out);
     }
@@ -133,6 +134,12 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Post(const MSG& m) { TheLayer().queue.push_back({m, false}); }
+
+void PostText(MSG m, std::string text) {
+  auto kept = std::make_shared<const std::string>(std::move(text));
+  m.lParam = reinterpret_cast<LPARAM>(kept->c_str());
+  TheLayer().queue.push_back({m, false, std::move(kept)});
+}
 
 void PostUnseen(const MSG& m) { TheLayer().queue.push_back({m, true}); }
 

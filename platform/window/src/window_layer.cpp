@@ -30,6 +30,7 @@ void ResetWindowSystem() {
   l.input.Clear();
   l.modalDialogs.clear();
   l.menuButtons = 0;
+  l.takenText.reset();
   l.creationAsked = false;
   l.creationSucceeded = false;
   ResetResources();

@@ -118,6 +118,12 @@ inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+// The first message number of our own, past every message of the classic desktop.
+inline constexpr UINT WM_APP = 0x8000;
+// Posted to every top-level window but dialogs when the place that keeps the program's files
+// (a browser's storage, behind the files the program saved) did not keep what was saved: lParam
+// points at the reason, a NUL-terminated text that stays valid while the message is handled.
+inline constexpr UINT WM_FILES_NOT_KEPT = WM_APP + 1;
 
 // Mouse message wParam flags.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
