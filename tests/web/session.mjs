@@ -114,11 +114,13 @@ export async function openSessionPage(browser, viewport) {
   return page;
 }
 
+// Where the main window's canvas is (CSS pixels), its height and how many CSS pixels one of
+// its pixels takes.
 async function mainCanvasBox(page) {
   return page.evaluate(() => {
     const canvas = document.querySelector('#stage canvas');
     const r = canvas.getBoundingClientRect();
-    return {left: r.left, top: r.top, height: canvas.height};
+    return {left: r.left, top: r.top, height: canvas.height, scale: r.width / canvas.width};
   });
 }
 
@@ -143,8 +145,9 @@ export async function playInBrowser(page, session, fixtures, hooks) {
           throw new Error('client points need the session\'s client size: use frame points');
         }
         const bar = step.kind === 'frame' ? 0 : box.height - size.height;
-        const x = box.left + step.x;
-        const y = box.top + step.y + bar;
+        // The middle of the pixel, which the page maps back to it at any pixel ratio.
+        const x = box.left + (step.x + 0.5) * box.scale;
+        const y = box.top + (step.y + bar + 0.5) * box.scale;
         const button = step.kind === 'right' ? 'right' : 'left';
         await page.mouse.move(x, y);
         await idle(page);
@@ -259,8 +262,10 @@ export function encodePng(width, height, rgba) {
 }
 
 // Compares the page's canvases with a native snap; a difference throws, naming the first
-// pixel that differs, with both pictures kept in kFailures.
-export function compareWithNative(test, name, canvases, frames) {
+// pixel that differs, with both pictures kept in kFailures. Unless places is false, each
+// window must also be where the native one is (at a fractional device pixel ratio the page
+// moves a window to the nearest place on device pixels).
+export function compareWithNative(test, name, canvases, frames, places = true) {
   const problems = [];
   if (canvases.length !== frames.length) {
     problems.push(`${canvases.length} canvases shown, ${frames.length} windows natively`);
@@ -273,7 +278,7 @@ export function compareWithNative(test, name, canvases, frames) {
       problems.push(`window ${i}: ${c.width}x${c.height} shown, ${f.width}x${f.height} natively`);
       continue;
     }
-    if (c.x - first.x !== f.x || c.y - first.y !== f.y) {
+    if (places && (c.x - first.x !== f.x || c.y - first.y !== f.y)) {
       problems.push(`window ${i}: at (${c.x - first.x}, ${c.y - first.y}), natively at (${f.x}, ${f.y})`);
     }
     let differing = 0;
@@ -306,7 +311,8 @@ export function compareWithNative(test, name, canvases, frames) {
 // page, the browser's snaps (canvases by name) and the native run's folders, for further
 // checks. hooks.restart, hooks.resize and hooks.page as for playInBrowser; hooks.viewport, the
 // page's size (a session of a window size needs the viewport that gives its stage that size);
-// hooks.setup(page), called before the page is loaded.
+// hooks.setup(page), called before the page is loaded; hooks.places false, to leave the
+// windows' places unchecked.
 export async function checkSession(browser, test, sessionFile, fixtures, hooks = {}) {
   const session = parseSession(readFileSync(sessionFile, 'utf8'));
   const native = runNative(sessionFile, fixtures);
@@ -321,7 +327,7 @@ export async function checkSession(browser, test, sessionFile, fixtures, hooks =
     ...hooks,
     snap: async (name) => {
       const canvases = await readCanvases(page);
-      compareWithNative(test, name, canvases, readNativeSnap(native.snaps, name));
+      compareWithNative(test, name, canvases, readNativeSnap(native.snaps, name), hooks.places !== false);
       snaps.set(name, canvases);
     },
   });

@@ -1,7 +1,10 @@
 #pragma once
 // The functions of web_backend.js, the back end's part on the page (linked with --js-library).
-// Surfaces are named by their ids; positions are in CSS pixels of the stage, which are the
-// canvases' pixels.
+// Surfaces are named by their ids; positions and sizes are in the program's pixels, which are
+// the canvases' own: each is shown as a square of whole device pixels (one CSS pixel on a
+// screen of pixel ratio 1), so the stage's size in them follows the device's pixel ratio. A
+// canvas is put on device pixels, at the place nearest the one asked for where that can be
+// (at a ratio of 1.5 every third pixel); the client origin reports where it is.
 
 #include <cstdint>
 
