@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "lab/study.h"
+#include "lab/study/study.h"
 
 class CountingSink final : public StudySink {
  public:

@@ -5,7 +5,7 @@
 // waypoint is picked, the fast form alone.
 
 #include "bench_support.h"
-#include "lab/detour_map.h"
+#include "lab/heatmap/detour_map.h"
 #include "lab/lab_scene.h"
 #include "scene_records.h"
 

@@ -9,9 +9,9 @@
 
 #include "bench_support.h"
 #include "counting_sink.h"
-#include "lab/geometric_optimum.h"
+#include "lab/optima/geometric_optimum.h"
 #include "lab/lab_scene.h"
-#include "lab/study.h"
+#include "lab/study/study.h"
 #include "scene_records.h"
 
 namespace {

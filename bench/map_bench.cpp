@@ -12,8 +12,8 @@
 #include "counting_sink.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
-#include "lab/map_scene.h"
-#include "lab/scenario_study.h"
+#include "lab/grid/map_scene.h"
+#include "lab/grid/scenario_study.h"
 
 namespace {
 

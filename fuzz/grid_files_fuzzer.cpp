@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "lab/grid_map.h"
-#include "lab/map_scene.h"
-#include "lab/scenario.h"
+#include "lab/grid/grid_map.h"
+#include "lab/grid/map_scene.h"
+#include "lab/grid/scenario.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -125,7 +125,7 @@ void SaveScene(const EditorScene& scene, const SceneFolder& folder) {
   if (!saved.message.empty()) ReportFailure(scene.editorState, saved.message);
 }
 
-void ReportFilesNotKept(const char* text, const EditorScene& scene) {
+void ReportFilesNotKept(const EditorScene& scene, const char* text) {
   ReportFailure(scene.editorState, text != nullptr ? text : "");
 }
 

@@ -1,9 +1,9 @@
 // The geometric optimum against scenes worked by hand, and against an independent slow form on
 // small random scenes; the shared form against the plain per-query form, bit for bit.
 
-#include "lab/geometric_optimum.h"
+#include "lab/optima/geometric_optimum.h"
 
-#include "lab/map_scene.h"
+#include "lab/grid/map_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The graph optimum against Floyd-Warshall on small random graphs, and the search per start
 // against the plain search per query, bit for bit.
 
-#include "lab/graph_optimum.h"
+#include "lab/optima/graph_optimum.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "lab/route_length.h"
+#include "lab/comparison/route_length.h"
 
 namespace {
 

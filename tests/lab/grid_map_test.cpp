@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "lab/grid_map.h"
-#include "lab/map_scene.h"
-#include "lab/scenario.h"
+#include "lab/grid/grid_map.h"
+#include "lab/grid/map_scene.h"
+#include "lab/grid/scenario.h"
 #include "tests/lab/octile_paths.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "lab/detour_map.h"
-#include "lab/heat_grid.h"
-#include "lab/link_usage.h"
-#include "lab/unseen_map.h"
+#include "lab/heatmap/detour_map.h"
+#include "lab/heatmap/heat_grid.h"
+#include "lab/heatmap/link_usage.h"
+#include "lab/heatmap/unseen_map.h"
 #include "tests/lab/lab_test_scene.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <queue>
 #include <vector>
 
-#include "lab/grid_map.h"
+#include "lab/grid/grid_map.h"
 
 struct OctileLength {
   std::int64_t straight = 0;

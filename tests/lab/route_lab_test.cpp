@@ -1,10 +1,10 @@
 // The four routes of every query of generated scenes: the ratios and their flags.
 
-#include "lab/route_lab.h"
+#include "lab/comparison/route_lab.h"
 
 #include <gtest/gtest.h>
 
-#include "lab/route_length.h"
+#include "lab/comparison/route_length.h"
 #include "tests/lab/lab_test_scene.h"
 
 namespace {

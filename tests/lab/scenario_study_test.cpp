@@ -17,8 +17,8 @@
 
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
-#include "lab/editor_routes.h"
-#include "lab/scenario_study.h"
+#include "lab/comparison/editor_routes.h"
+#include "lab/grid/scenario_study.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Traces of the editor's search: replaying the events gives the route it returned, replaying
 // the jumps the shortened route, and the counts are the study's figures.
 
-#include "lab/search_trace.h"
+#include "lab/trace/search_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "lab/study.h"
+#include "lab/study/study.h"
 #include "tests/lab/lab_test_scene.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // import-map, run as the tool: the files are those of the same clicks replayed through the
 // editor itself, byte for byte; malformed maps and bad options are refused with nothing written.
 
-#include "lab/map_scene.h"
+#include "lab/grid/map_scene.h"
 #include "tool_test_support.h"
 
 namespace {

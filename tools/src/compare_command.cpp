@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "lab/route_lab.h"
+#include "lab/comparison/route_lab.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "command_line.h"

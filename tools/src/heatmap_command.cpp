@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include "lab/detour_map.h"
-#include "lab/heat_map_csv.h"
-#include "lab/link_usage.h"
-#include "lab/study_database.h"
-#include "lab/unseen_map.h"
+#include "lab/heatmap/detour_map.h"
+#include "lab/heatmap/heat_map_csv.h"
+#include "lab/heatmap/link_usage.h"
+#include "lab/study/study_database.h"
+#include "lab/heatmap/unseen_map.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "command_line.h"

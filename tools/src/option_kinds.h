@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "lab/map_scene.h"
+#include "lab/grid/map_scene.h"
 #include "platform/types.h"
 #include "tools/scene_input.h"
 

@@ -1,6 +1,6 @@
 #include "tools/render_command.h"
 
-#include "lab/route_lab.h"
+#include "lab/comparison/route_lab.h"
 #include "tools/compare_command.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"

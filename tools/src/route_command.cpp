@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/graph_file.h"
-#include "lab/route_length.h"
+#include "lab/comparison/route_length.h"
 #include "route/route_search.h"
 #include "scene/obstacle_set.h"
 #include "scene/waypoint_graph.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/study_database.h"
+#include "lab/study/study_database.h"
 
 // Writes ratios.png, ratio_by_distance.png and time_by_visited.png into folder (each whole or
 // not at all) and names them in written.

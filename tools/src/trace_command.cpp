@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "lab/search_trace.h"
+#include "lab/trace/search_trace.h"
 #include "tools/compare_command.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lab/map_scene.h"
+#include "lab/grid/map_scene.h"
 #include "tools/tool_streams.h"
 
 // The most waypoints and obstacles a map may give: every waypoint may link to every other, so

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/study.h"
+#include "lab/study/study.h"
 #include "tools/scene_input.h"
 #include "tools/tool_streams.h"
 
