@@ -94,11 +94,11 @@ function decodePng(png) {
   return {width, height, rgba};
 }
 
-for (const ratio of [1.25, 1.5, 2, 2.5, 3]) {
-  test(`at a device pixel ratio of ${ratio} the screen shows every frame exactly`, async () => {
-    requireBuilds();
-    const browser = await startBrowser(kSite);
-    try {
+test('at device pixel ratios of 1.25, 1.5, 2, 2.5 and 3 the screen shows every frame exactly', async () => {
+  requireBuilds();
+  const browser = await startBrowser(kSite);
+  try {
+    for (const ratio of [1.25, 1.5, 2, 2.5, 3]) {
       const {page, native} = await checkSession(
           browser, `pixel-ratio-${ratio}`, path.join(here, 'sessions', 'pixel_ratio.txt'),
           path.join(here, 'sessions'),
@@ -142,13 +142,14 @@ for (const ratio of [1.25, 1.5, 2, 2.5, 3]) {
           }
         }
       }
-      assert.equal(differing, 0, `${differing} of ${expected.size} device pixels differ, the first at ${first}`);
-      assert.deepEqual(browser.errors, []);
-    } finally {
-      await browser.close();
+      assert.equal(differing, 0, `ratio ${ratio}: ${differing} of ${expected.size} device pixels differ, the first at ${first}`);
+      await page.close();
     }
-  });
-}
+    assert.deepEqual(browser.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
 
 test('when the pixel ratio changes (a zoom), the window that fills the page follows it', async () => {
   requireBuilds();
