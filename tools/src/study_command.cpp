@@ -417,7 +417,10 @@ int RunStudyCommand(const StudyOptions& options, ToolStreams streams) {
   }
   std::vector<std::string> plots;
   if (!options.plots.empty() &&
-      !WriteStudyPlots(databasePath, *summary, options.plots, plots, error)) {
+      !WriteStudyPlots(databasePath, *summary, options.plots, plots, error,
+                       options.plotFormat == "svg"   ? PlotFormat::svg
+                       : options.plotFormat == "pdf" ? PlotFormat::pdf
+                                                     : PlotFormat::png)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
@@ -519,7 +522,11 @@ void AddStudyCommand(CommandLine& commands) {
       "Only shard K of N of the query set, K/N");
   AddFileOption(study, "--db", options->database, "The SQLite database to write");
   AddFileOption(study, "--csv", options->csv, "The CSV file to write");
-  AddFileOption(study, "--plots", options->plots, "A folder for the PNG plots");
+  CLI::Option* plotsFolder =
+      AddFileOption(study, "--plots", options->plots, "A folder for the plots");
+  study.add_option("--plot-format", options->plotFormat, "The plots' format: png (the default), svg or pdf")
+      ->check(CLI::IsMember({"png", "svg", "pdf"}))
+      ->needs(plotsFolder);
   AddJsonFlag(study, options->json);
 
   auto merge = std::make_shared<StudyMergeOptions>();

@@ -54,7 +54,8 @@ std::unique_ptr<plstream> Open(const std::string& file, PlotFormat format, int a
   return pls;
 }
 
-void Legend(plstream& pls, const std::vector<std::pair<int, std::string>>& entries, bool boxes) {
+void Legend(plstream& pls, const std::vector<std::pair<int, std::string>>& entries, bool boxes,
+            PLINT corner = PL_POSITION_TOP | PL_POSITION_RIGHT) {
   const int n = static_cast<int>(entries.size());
   std::vector<PLINT> opts(n, boxes ? PL_LEGEND_COLOR_BOX : PL_LEGEND_SYMBOL);
   std::vector<PLINT> colours, zeros(n, 0), ones(n, 1);
@@ -67,7 +68,7 @@ void Legend(plstream& pls, const std::vector<std::pair<int, std::string>>& entri
   }
   PLFLT width = 0, height = 0;
   pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-             PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE, 0.02, 0.02, 0.1, kGround,
+             corner | PL_POSITION_INSIDE, 0.02, 0.02, 0.1, kGround,
              kInk, 1, 0, 0, n, opts.data(), 1.0, 1.0, 2.0, 1.0, colours.data(), texts.data(),
              colours.data(), ones.data(), boxScales.data(), widths.data(), colours.data(),
              ones.data(), widths.data(), colours.data(), scales.data(), symbolNumbers.data(),
@@ -272,7 +273,8 @@ bool WriteStudyPlots(const std::string& database, const StudySummary& summary,
         }
         legend.emplace_back(colours[r], names[r]);
       }
-      Legend(pls, legend, false);
+      // The ratios lie near 1 and the greedy route's peaks to the right: the top left is free.
+      Legend(pls, legend, false, PL_POSITION_TOP | PL_POSITION_LEFT);
       return true;
     }});
   }

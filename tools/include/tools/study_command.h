@@ -31,6 +31,7 @@ struct StudyOptions {
   std::string database;  // empty: a temporary one for the summary
   std::string csv;
   std::string plots;  // a folder
+  std::string plotFormat = "png";  // png, svg or pdf
   bool progress = false;
   bool json = false;
 };
