@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include "lab/record_of_file_id.h"
 #include "lab/heatmap/detour_map.h"
 #include "lab/heatmap/heat_map_csv.h"
 #include "lab/heatmap/link_usage.h"
 #include "lab/study/study_database.h"
 #include "lab/heatmap/unseen_map.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "command_line.h"
 #include "file_checksum.h"
 #include "option_kinds.h"

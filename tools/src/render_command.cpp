@@ -3,7 +3,7 @@
 #include "lab/comparison/route_lab.h"
 #include "tools/compare_command.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "command_line.h"
 #include "option_kinds.h"
 #include "pending_outputs.h"

@@ -10,7 +10,7 @@
 #include "files/scene_files.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "tools/progress_bar.h"
 #include "tools/scene_json.h"
 #include "command_line.h"

@@ -16,7 +16,8 @@
 
 #include "file_checksum.h"
 #include "files/file_io.h"
-#include "lab/grid/scenario_study.h"
+#include "lab/record_of_file_id.h"
+#include "lab/study/scenario_study.h"
 #include "lab/study/study_csv.h"
 #include "lab/study/study_database.h"
 #include "tools/import_map_command.h"
@@ -24,7 +25,7 @@
 #include "study_plots.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "tools/progress_bar.h"
 #include "command_line.h"
 #include "option_kinds.h"

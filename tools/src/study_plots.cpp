@@ -11,7 +11,7 @@
 
 #include "lab/output_file.h"
 #include "tools/folder_check.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 
 namespace {
 

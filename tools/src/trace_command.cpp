@@ -9,7 +9,7 @@
 #include "tools/compare_command.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "command_line.h"
 #include "platform/gif_animation.h"
 #include "option_kinds.h"

@@ -1,4 +1,4 @@
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 
 #include <charconv>
 #include <cstdlib>

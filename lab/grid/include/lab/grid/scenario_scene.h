@@ -1,10 +1,10 @@
 #pragma once
-// Scenario queries on an imported map, each run as a user would run it: a click in point mode
-// at the centre of the start cell and one at the centre of the goal cell (each adds a waypoint
-// and relinks, as the editor's click does), a pick of each in start/goal mode (the waypoint
-// nearest to the click, FindNearest, so an earlier waypoint standing at the very same point is
-// picked instead of the added one), then the four routes. Then the scene is put back exactly as
-// it was, so every query sees the same scene whatever the order and the thread count.
+// Scenario queries on an imported map, each clicked as a user would click it: a click in point
+// mode at the centre of the start cell and one at the centre of the goal cell (each adds a
+// waypoint and relinks, as the editor's click does), then a pick of each in start/goal mode (the
+// waypoint nearest to the click, FindNearest, so an earlier waypoint standing at the very same
+// point is picked instead of the added one). Then the scene is put back exactly as it was, so
+// every query sees the same scene whatever the order and the thread count.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,10 @@
 
 #include "files/obstacle_record.h"
 #include "files/waypoint_record.h"
-#include "lab/optima/graph_optimum.h"
-#include "lab/lab_scene.h"
 #include "lab/grid/map_scene.h"
 #include "lab/grid/scenario.h"
-#include "lab/study/study.h"
+#include "lab/lab_scene.h"
+#include "lab/optima/graph_optimum.h"
 #include "scene/link.h"
 
 struct ScenarioQuery {
@@ -76,20 +75,3 @@ class ScenarioScene {
   std::int32_t nextId_ = 0;
   bool clicked_ = false;
 };
-
-// Adds the scenario's columns to a row: its bucket and published optimum, and the bounds.
-void AddScenarioColumns(StudyRow& row, const ScenarioQuery& query, const RouteComparison& c,
-                        const LabScene& scene);
-
-// Every query of the shard, in order, into the sink; false when the sink stopped it. Each
-// thread runs its queries on a scene of its own.
-bool RunScenarioStudy(const std::vector<WaypointRecord>& waypoints,
-                      const std::vector<ObstacleRecord>& obstacles,
-                      const std::vector<ScenarioQuery>& queries, const StudyRun& run,
-                      StudySink& sink);
-
-// Scenario queries are cut into chunks of at most this many consecutive ones.
-inline constexpr std::uint64_t kScenarioChunkQueries = 16;
-
-// How many of that many scenario queries the shard holds.
-std::uint64_t ScenarioShardQueries(std::uint64_t queries, const Shard& shard);

@@ -1,6 +1,6 @@
 #include "lab/heatmap/heat_map_csv.h"
 
-#include "csv_fields.h"
+#include "lab/csv_fields.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Numbers as the tool prints them: the shortest text that reads back as the same value.
+// Numbers as the tool prints them and the pictures write them: the shortest text that reads back
+// as the same value.
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "lab/output_file.h"
 #include "lab/study/study_columns.h"
-#include "csv_fields.h"
+#include "lab/csv_fields.h"
 
 struct StudyCsv::State {
   std::unique_ptr<OutputFile> file;
