@@ -27,5 +27,9 @@ double ShortestDouble(float value) {
 }
 
 std::string Counted(std::uint64_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+  return Counted(count, noun, noun + "s");
+}
+
+std::string Counted(std::uint64_t count, const std::string& noun, const std::string& plural) {
+  return std::to_string(count) + " " + (count == 1 ? noun : plural);
 }

@@ -12,7 +12,7 @@
 #include "command_line.h"
 #include "made_scene.h"
 #include "option_kinds.h"
-#include "scene_random.h"
+#include "lab/scene_random.h"
 
 int RunGenerate(const GenerateOptions& options, ToolStreams streams) {
   if (!CheckFolder(options.folder, streams.err)) return kExitFailure;

@@ -12,7 +12,7 @@
 #include "tools/json_output.h"
 #include "lab/number_text.h"
 #include "command_line.h"
-#include "file_checksum.h"
+#include "lab/study/file_checksum.h"
 #include "option_kinds.h"
 #include "pending_outputs.h"
 #include "scene_picture.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "files/quoted_text.h"
+#include "text_file.h"
 #include "text_lines.h"
 
 namespace {
@@ -80,5 +81,13 @@ std::optional<GridMap> ParseGridMap(std::string_view text, std::string& error) {
   while (lines.Next(line)) {
     if (!line.empty()) return fail("more rows than the height " + std::to_string(map.height));
   }
+  return map;
+}
+
+std::optional<GridMap> ReadGridMapFile(const std::string& path, std::string& error) {
+  const std::optional<std::string> text = ReadTextFile(path, error);
+  if (!text) return std::nullopt;
+  std::optional<GridMap> map = ParseGridMap(*text, error);
+  if (!map) error = path + ": " + error;
   return map;
 }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "files/quoted_text.h"
+#include "text_file.h"
 #include "text_lines.h"
 
 namespace {
@@ -102,4 +103,13 @@ bool CheckScenarios(const std::vector<Scenario>& scenarios, const GridMap& map, 
     }
   }
   return true;
+}
+
+std::optional<std::vector<Scenario>> ReadScenarioFile(const std::string& path,
+                                                      std::string& error) {
+  const std::optional<std::string> text = ReadTextFile(path, error);
+  if (!text) return std::nullopt;
+  std::optional<std::vector<Scenario>> scenarios = ParseScenarios(*text, error);
+  if (!scenarios) error = path + ": " + error;
+  return scenarios;
 }

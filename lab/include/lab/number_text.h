@@ -14,3 +14,5 @@ double ShortestDouble(float value);
 
 // "1 waypoint", "2 waypoints", "0 waypoints": a count with its noun.
 std::string Counted(std::uint64_t count, const std::string& noun);
+// The same with a plural of its own: "1 query", "2 queries".
+std::string Counted(std::uint64_t count, const std::string& noun, const std::string& plural);

@@ -29,3 +29,7 @@ struct GridMap {
 // Reads a map's text. Lines may end in CR LF; blank lines after the last row are ignored. A
 // malformed map gives nothing, and error says what is wrong and on which line ("line 3: ...").
 std::optional<GridMap> ParseGridMap(std::string_view text, std::string& error);
+
+// Reads and parses the map file at path; a missing, unreadable or malformed file gives nothing,
+// and error says so, naming the file (and the line, as ParseGridMap does).
+std::optional<GridMap> ReadGridMapFile(const std::string& path, std::string& error);

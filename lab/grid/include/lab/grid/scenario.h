@@ -32,3 +32,8 @@ std::optional<std::vector<Scenario>> ParseScenarios(std::string_view text, std::
 // Whether every scenario fits the map: its size, and start and goal on passable cells; if not,
 // error names the first line that does not.
 bool CheckScenarios(const std::vector<Scenario>& scenarios, const GridMap& map, std::string& error);
+
+// Reads and parses the scenario file at path; a missing, unreadable or malformed file gives
+// nothing, and error says so, naming the file (and the line, as ParseScenarios does).
+std::optional<std::vector<Scenario>> ReadScenarioFile(const std::string& path,
+                                                      std::string& error);

@@ -1,4 +1,4 @@
-#include "file_checksum.h"
+#include "lab/study/file_checksum.h"
 
 #include <nettle/sha2.h>
 

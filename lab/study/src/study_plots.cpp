@@ -1,4 +1,4 @@
-#include "study_plots.h"
+#include "lab/study/study_plots.h"
 
 #include <plplot/plstream.h>
 
@@ -10,8 +10,6 @@
 #include <memory>
 
 #include "lab/output_file.h"
-#include "tools/folder_check.h"
-#include "lab/number_text.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The random numbers of generated scenes: the same seed gives the same numbers everywhere.
+// The random numbers of generated scenes and sampled studies: the same seed gives the same
+// numbers everywhere.
 
 #include <cstdint>
 #include <random>
