@@ -1,4 +1,4 @@
-#include "viridis.h"
+#include "pictures/viridis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,59 +1,12 @@
-#include "scene_picture.h"
+#include "pictures/overlay.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-#include "editor/editor.h"
-#include "files/graph_file.h"
-#include "files/obstacle_file.h"
+#include "pictures/overlay_colour.h"
 #include "platform/device_context.h"
 #include "platform/system_font.h"
-#include "scene/truncate.h"
-#include "tools/editor_run.h"
-
-std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LONG height,
-                                    std::span<const EditorView> views, std::string& error) {
-  // An editor over a scene of its own, loaded as the editor loads the files.
-  SceneObjects scene;
-  ApplyObstacleRecords(scene.obstacleSet, records.obstacles);
-  ApplyGraphRecords(scene.waypointGraph, records.waypoints);
-  Editor editor{scene, SceneFolder(), {}};
-  EditorRun run;
-  std::vector<PaintedView> painted(views.size());
-
-  // Each view is set up while the editor is idle, its window invalidated, and its pixels taken
-  // once the paint is shown (the back end hands over the next step only then).
-  HeadlessScript script;
-  script.ResizeClient(width, height);
-  for (std::size_t i = 0; i < views.size(); ++i) {
-    script.Run([&, i] {
-      const EditorView& view = views[i];
-      RouteSearch& search = scene.routeSearch;
-      scene.editorState.mode = view.mode;
-      scene.editorState.optimize = view.optimize;
-      search.ClearRoute();
-      search.ClearVisited();
-      if (view.start && view.goal) {
-        // A fresh graph numbers its waypoints in record order.
-        search.start = scene.waypointGraph.items[*view.start].get();
-        search.goal = scene.waypointGraph.items[*view.goal].get();
-        painted[i].found = search.FindRoute();
-        if (view.optimize) search.ShortenRoute();
-        painted[i].steps = search.routeList.items.size();
-      }
-      InvalidateRect(run.Backend().WindowAt(0), nullptr, TRUE);
-    });
-    script.Run([&, i] { painted[i].pixels = run.Backend().ClientPixels(0); });
-  }
-  const int status = run.Run(std::move(script), editor);
-  if (status != 0) {
-    error = "the editor ended with status " + std::to_string(status);
-    return {};
-  }
-  return painted;
-}
 
 namespace {
 
@@ -64,22 +17,6 @@ LONG Offset(LONG v, std::int64_t d) {
 }
 
 }  // namespace
-
-PixelPoint PixelOf(const Vec3& position) { return PixelOf(position.x, position.z); }
-
-PixelPoint PixelOf(double x, double z) { return {TruncateToInt32(x), TruncateToInt32(z)}; }
-
-Surface WithStrip(const Surface& picture, LONG rows) {
-  Surface s;
-  s.Resize(picture.width, picture.height + rows, overlay_colour::kWhite);
-  std::copy(picture.pixels.begin(), picture.pixels.end(), s.pixels.begin());
-  return s;
-}
-
-void PutRouteOnTop(Surface& picture, const Surface& withRoute, const Surface& withoutRoute) {
-  for (std::size_t i = 0; i < withRoute.pixels.size(); ++i)
-    if (withRoute.pixels[i] != withoutRoute.pixels[i]) picture.pixels[i] = withRoute.pixels[i];
-}
 
 Overlay::Overlay(Surface& target) : target_(target), dc_(CreateSurfaceDC(&target)) {}
 
