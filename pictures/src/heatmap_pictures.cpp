@@ -15,24 +15,37 @@ LONG Row(LONG clientHeight, int line) { return clientHeight + kStripMargin + lin
 
 }  // namespace
 
-std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
-                              const HeatGrid& grid, std::size_t goal,
-                              const std::vector<DetourCell>& cells) {
-  std::optional<double> lo, hi;
-  std::size_t missing = 0;
+DetourRange DetourRangeOf(const std::vector<DetourCell>& cells) {
+  DetourRange range;
   for (const DetourCell& c : cells) {
     if (!c.detour.value) {
-      ++missing;
+      ++range.missing;
       continue;
     }
-    lo = std::min(lo.value_or(*c.detour.value), *c.detour.value);
-    hi = std::max(hi.value_or(*c.detour.value), *c.detour.value);
+    range.lo = std::min(range.lo.value_or(*c.detour.value), *c.detour.value);
+    range.hi = std::max(range.hi.value_or(*c.detour.value), *c.detour.value);
   }
+  return range;
+}
+
+std::vector<std::uint32_t> DetourColours(const std::vector<DetourCell>& cells) {
+  const DetourRange range = DetourRangeOf(cells);
   std::vector<std::uint32_t> colours;
   colours.reserve(cells.size());
   for (const DetourCell& c : cells)
-    colours.push_back(c.detour.value ? HeatShade(HeatPosition(*c.detour.value, *lo, *hi))
+    colours.push_back(c.detour.value ? HeatShade(HeatPosition(*c.detour.value, *range.lo, *range.hi))
                                      : kNoFigureColour);
+  return colours;
+}
+
+std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
+                              const HeatGrid& grid, std::size_t goal,
+                              const std::vector<DetourCell>& cells) {
+  const DetourRange range = DetourRangeOf(cells);
+  const std::optional<double>& lo = range.lo;
+  const std::optional<double>& hi = range.hi;
+  const std::size_t missing = range.missing;
+  const std::vector<std::uint32_t> colours = DetourColours(cells);
   DrawHeatCells(picture, grid, colours);
   Overlay o(picture);
   const RECT client{0, 0, picture.width, clientHeight};

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "pictures/heatmap_pictures.h"
 #include "platform/system_font.h"
 #include "tests/pictures/picture_test_support.h"
 
@@ -55,6 +56,23 @@ TEST(HeatCells, TheColourBarReadsFromTheSmallestFigureToTheLargest) {
   DrawTextRun(expected, 4, 30, "1", colour::kBlack, &colour::kWhite);
   DrawTextRun(expected, 260 - TextWidth("8.5"), 30, "8.5", colour::kBlack, &colour::kWhite);
   EXPECT_TRUE(s.pixels == expected.pixels);
+}
+
+TEST(HeatCells, DetourColoursSpanTheRangeOfTheCellsThatHaveAFigure) {
+  std::vector<DetourCell> cells(5);
+  for (std::size_t i : {0u, 1u, 3u}) cells[i].detour.value = 1.5 + static_cast<double>(i) / 2;
+  const DetourRange range = DetourRangeOf(cells);
+  EXPECT_EQ(range.lo, 1.5);
+  EXPECT_EQ(range.hi, 3.0);
+  EXPECT_EQ(range.missing, 2u);
+  // 1.5, 2 and 3 sit at 0, 1/3 and 1 of the range: entries 255, 255 - floor(256 / 3) and 0.
+  EXPECT_EQ(DetourColours(cells),
+            (std::vector<std::uint32_t>{ViridisEntry(255), ViridisEntry(170), kNoFigureColour,
+                                        ViridisEntry(0), kNoFigureColour}));
+  // One figure alone is the range's low end.
+  std::vector<DetourCell> one(1);
+  one[0].detour.value = 7.0;
+  EXPECT_EQ(DetourColours(one), (std::vector<std::uint32_t>{ViridisEntry(255)}));
 }
 
 }  // namespace

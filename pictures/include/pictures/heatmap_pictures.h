@@ -5,6 +5,8 @@
 // line.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,17 @@
 #include "platform/types.h"
 
 inline constexpr LONG kHeatmapLegendRows = 3 * kStripLine + 2 * kStripMargin;
+
+// The detours' range over the cells that have one, and how many have none.
+struct DetourRange {
+  std::optional<double> lo;
+  std::optional<double> hi;
+  std::size_t missing = 0;
+};
+DetourRange DetourRangeOf(const std::vector<DetourCell>& cells);
+
+// Each cell's colour, by rows: its detour's shade over the range, kNoFigureColour without one.
+std::vector<std::uint32_t> DetourColours(const std::vector<DetourCell>& cells);
 
 // The detour of each cell towards goal (a record of scene), the cells without a figure in grey.
 std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
