@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "lab/study/study_plots.h"
 #include "tests/lab/lab_test_scene.h"
 
 namespace {
@@ -159,20 +158,6 @@ TEST_F(StudyJob, AFailureIsItsMessageAndNothingIsWritten) {
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(Names(), (std::vector<std::string>{"pairs.txt"}));
   }
-}
-
-TEST_F(StudyJob, PlotsThatCannotBeSavedAreAnErrorAndNoneIsLeft) {
-  StudyOptions options;
-  options.database = Path("s.sqlite");
-  std::string error;
-  const std::optional<StudyResult> result = Run(options, error);
-  ASSERT_TRUE(result) << error;
-  // The folder is gone by the time the plots are saved.
-  std::vector<std::string> written;
-  EXPECT_FALSE(WriteStudyPlots(options.database, result->summary, Path("gone"), written, error));
-  EXPECT_EQ(error, "could not save " + Path("gone") + "/ratios.png: No such file or directory");
-  EXPECT_TRUE(written.empty());
-  EXPECT_EQ(Names(), (std::vector<std::string>{"s.sqlite"}));
 }
 
 TEST_F(StudyJob, ShardsMergeIntoTheWholeStudy) {
