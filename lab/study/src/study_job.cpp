@@ -18,7 +18,7 @@
 #include "lab/grid/scenario_scene.h"
 #include "lab/lab_scene.h"
 #include "lab/record_of_file_id.h"
-#include "lab/scene_random.h"
+#include "scene/scene_random.h"
 #include "lab/study/file_checksum.h"
 #include "lab/study/scenario_study.h"
 #include "lab/study/study_csv.h"
