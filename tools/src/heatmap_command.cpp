@@ -1,22 +1,20 @@
 #include "tools/heatmap_command.h"
 
-#include <algorithm>
-#include <map>
+#include <memory>
 
-#include "lab/record_of_file_id.h"
 #include "lab/heatmap/detour_map.h"
 #include "lab/heatmap/heat_map_csv.h"
 #include "lab/heatmap/link_usage.h"
-#include "lab/study/study_database.h"
 #include "lab/heatmap/unseen_map.h"
-#include "tools/json_output.h"
 #include "lab/number_text.h"
+#include "lab/record_of_file_id.h"
+#include "lab/study/study_link_usage.h"
+#include "pictures/heatmap_pictures.h"
+#include "tools/json_output.h"
 #include "command_line.h"
-#include "lab/study/file_checksum.h"
 #include "option_kinds.h"
 #include "painted_views.h"
 #include "pending_outputs.h"
-#include "pictures/heatmap_pictures.h"
 
 namespace {
 
@@ -41,71 +39,6 @@ std::optional<std::size_t> FindGoal(const HeatmapOptions& options,
     ReportError(err, graph + " has no waypoint with file id " + std::to_string(*options.to));
   }
   return found;
-}
-
-// The study must be one of this scene: the same files, by their checksums. Its queries are run
-// again with the lab (the database keeps no routes), and each must take as many links as the
-// study says it did.
-bool Usage(Surface& picture, const HeatmapOptions& options, const LabScene& scene,
-           std::string& summary, std::string& csv, std::ostream& err) {
-  std::string error;
-  const std::optional<StudyInfo> info = ReadStudyInfo(options.database, error);
-  if (!info) {
-    ReportError(err, error);
-    return false;
-  }
-  for (const auto& [path, sha, a, file] :
-       {std::tuple{options.files.graphPath, info->graphSha256, "a ", "graph file"},
-        std::tuple{options.files.obstaclePath, info->obstacleSha256, "an ", "obstacle file"}}) {
-    std::string mine;
-    if (!path.empty()) {
-      const auto digest = FileSha256(path);
-      if (!digest) {
-        ReportError(err, "could not read " + path);
-        return false;
-      }
-      mine = *digest;
-    }
-    if (mine != sha) {
-      const std::string one = std::string(a) + file;
-      ReportError(err, options.database +
-                           (sha.empty()    ? " was made without " + one + ", and " + path +
-                                                 " is given"
-                            : mine.empty() ? " was made with " + one + ", and none is given"
-                                           : " was made from another " + std::string(file) +
-                                                 " than " + path + " (their SHA-256 differ)"));
-      return false;
-    }
-  }
-  std::map<std::int32_t, std::size_t> records;  // the last record of each file id
-  for (std::size_t i = 0; i < scene.Size(); ++i) records[scene.FileId(i)] = i;
-  LinkUsage usage(scene);
-  std::string mismatch;
-  const bool read = ReadStudyQueries(
-      options.database,
-      [&](const StudyQuery& q) {
-        const auto start = records.find(q.start), goal = records.find(q.goal);
-        if (start == records.end() || goal == records.end()) {
-          mismatch = "query " + std::to_string(q.query) + " names a waypoint the scene lacks";
-          return false;
-        }
-        const EditorRoutes routes = usage.Add(start->second, goal->second);
-        if (routes.taken != q.taken) {
-          mismatch = "query " + std::to_string(q.query) + " took " + std::to_string(q.taken) +
-                     " links in the study and " + std::to_string(routes.taken) + " here";
-          return false;
-        }
-        return true;
-      },
-      error);
-  if (!read || !mismatch.empty()) {
-    ReportError(err, read ? options.database + " does not match the scene: " + mismatch : error);
-    return false;
-  }
-
-  summary = DrawUsageHeatmap(picture, options.height, scene, usage, options.database);
-  csv = UsageCsv(scene, usage);
-  return true;
 }
 
 }  // namespace
@@ -157,9 +90,17 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
       csv = UnseenCsv(grid, unseen);
       break;
     }
-    case HeatmapKind::usage:
-      if (!Usage(picture, options, scene, summary, csv, streams.err)) return kExitFailure;
+    case HeatmapKind::usage: {
+      const std::unique_ptr<LinkUsage> usage = StudyLinkUsage(
+          options.database, scene, options.files.graphPath, options.files.obstaclePath, error);
+      if (!usage) {
+        ReportError(streams.err, error);
+        return kExitFailure;
+      }
+      summary = DrawUsageHeatmap(picture, options.height, scene, *usage, options.database);
+      csv = UsageCsv(scene, *usage);
       break;
+    }
   }
 
   PendingOutputs outputs;
