@@ -13,7 +13,7 @@
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "lab/grid/map_scene.h"
-#include "lab/grid/scenario_study.h"
+#include "lab/study/scenario_study.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A million-row study from Python against the same study by the tool, written as a Google
-Benchmark report for bench_table: the module's study (its arrays made) as the case's fast
-variant, and quorvane-cli study --pairs-file over the same pairs as a peer.
+Benchmark report for bench_table: the module's study of a sample (its arrays made) as the case's
+fast variant, and quorvane-cli study --sample of the same pairs as a peer.
 
 Usage: python_study_bench.py QUORVANE_CLI REPORT.json
 (PYTHONPATH must lead to the module; scripts/bench.sh sets it.)
@@ -9,7 +9,6 @@ Usage: python_study_bench.py QUORVANE_CLI REPORT.json
 
 import json
 import os
-import random
 import statistics
 import subprocess
 import sys
@@ -33,28 +32,16 @@ def main():
                         "--seed", SCENE[2], "--in", folder], check=True, capture_output=True)
         graph, obstacles = f"{folder}/path.dat", f"{folder}/obs.dat"
         scene = quorvane.load(graph=graph, obstacles=obstacles)
-        ids = scene.waypoint_ids()
-        # Pairs of distinct waypoints by start, as a sample draws them.
-        rng = random.Random(7)
-        pairs = []
-        while len(pairs) < ROWS:
-            a, b = rng.choice(ids), rng.choice(ids)
-            if a != b:
-                pairs.append((a, b))
-        pairs.sort(key=lambda p: p[0])
-        pairs_file = f"{folder}/pairs.txt"
-        with open(pairs_file, "w") as f:
-            f.writelines(f"{a} {b}\n" for a, b in pairs)
 
         tool, ours = [], []
         for _ in range(RUNS):
             t0 = time.perf_counter()
             subprocess.run([cli, "study", "--graph", graph, "--obstacles", obstacles,
-                            "--pairs-file", pairs_file, "--threads", str(THREADS)],
+                            "--sample", str(ROWS), "--seed", "7", "--threads", str(THREADS)],
                            check=True, stdout=subprocess.DEVNULL)
             tool.append(time.perf_counter() - t0)
             t0 = time.perf_counter()
-            columns = scene.study(pairs=pairs, threads=THREADS)
+            columns = scene.study(sample=ROWS, seed=7, threads=THREADS)
             ours.append(time.perf_counter() - t0)
             if len(columns["query"]) != ROWS:
                 raise SystemExit(f"the study returned {len(columns['query'])} rows, not {ROWS}")
@@ -71,9 +58,9 @@ def main():
         "context": {
             "date": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),
             "legend.python": (
-                f"`{CASE}`: the Python module's Scene.study over {ROWS:,} listed pairs on "
+                f"`{CASE}`: the Python module's Scene.study of a sample of {ROWS:,} pairs on "
                 f"{THREADS} threads, its NumPy arrays made (fast), against `quorvane-cli study "
-                f"--pairs-file` of the same pairs and threads, the whole process with its "
+                f"--sample` of the same pairs and threads, the whole process with its "
                 f"database and summary (the peer column); median of {RUNS} runs each; the "
                 f"module takes {ratio:.2f} times the tool's time."),
         },

@@ -11,6 +11,7 @@
 #include "files/json/scene_json_writer.h"
 #include "files/obstacle_file.h"
 #include "files/scene_files.h"
+#include "lab/record_of_file_id.h"
 #include "scene/click_effects.h"
 
 namespace {
@@ -20,10 +21,7 @@ constexpr char kUnnamed[] = "the scene";
 }  // namespace
 
 std::optional<std::size_t> SceneSnapshot::RecordOf(std::int32_t fileId) const {
-  for (std::size_t i = waypoints.size(); i-- > 0;) {
-    if (waypoints[i].fileId == fileId) return i;
-  }
-  return std::nullopt;
+  return RecordOfFileId(waypoints, fileId);
 }
 
 std::size_t SceneSnapshot::RecordOrThrow(std::int32_t fileId) const {

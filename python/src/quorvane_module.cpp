@@ -17,6 +17,7 @@
 #include "python_scene.h"
 #include "scene_queries.h"
 #include "study_arrays.h"
+#include "lab/study/study_job.h"
 
 namespace py = pybind11;
 
@@ -26,7 +27,7 @@ namespace {
 constexpr std::int64_t kMaxWaypoints = kMaxGeneratedWaypoints;
 constexpr std::int64_t kMaxObstacles = kMaxGeneratedObstacles;
 constexpr std::int64_t kMaxSide = kMaxClickedSceneSide;
-constexpr std::int64_t kMaxThreads = 256;
+constexpr std::int64_t kMaxThreads = kMaxStudyThreads;
 
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -45,6 +46,22 @@ std::int64_t WholeNumber(const py::handle& value, const char* name, std::int64_t
   const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
   if (overflow != 0 || n < min || n > max) refuse();
   return n;
+}
+
+// A seed, 0 to 2^64 - 1.
+std::uint64_t SeedValue(const py::handle& seed) {
+  const auto refuse = [&]() -> std::uint64_t {
+    throw py::value_error("seed: " + py::repr(seed).cast<std::string>() +
+                          " is not a whole number from 0 to 18446744073709551615");
+  };
+  if (!PyLong_Check(seed.ptr()) || PyObject_RichCompareBool(seed.ptr(), py::int_(0).ptr(), Py_LT) == 1)
+    refuse();
+  const unsigned long long value = PyLong_AsUnsignedLongLong(seed.ptr());
+  if (PyErr_Occurred()) {
+    PyErr_Clear();
+    refuse();
+  }
+  return value;
 }
 
 std::int32_t FileId(const py::handle& value, const char* name) {
@@ -100,15 +117,7 @@ steps, lengths and figures bit for bit. Waypoints are named by file ids.)");
         ClickedSceneSetup setup;
         setup.waypoints = static_cast<std::int32_t>(WholeNumber(waypoints, "waypoints", 0, kMaxWaypoints));
         setup.obstacles = static_cast<std::int32_t>(WholeNumber(obstacles, "obstacles", 0, kMaxObstacles));
-        if (!PyLong_Check(seed.ptr()) || PyObject_RichCompareBool(seed.ptr(), py::int_(0).ptr(), Py_LT) == 1)
-          throw py::value_error("seed: " + py::repr(seed).cast<std::string>() +
-                                " is not a whole number from 0 to 18446744073709551615");
-        setup.seed = PyLong_AsUnsignedLongLong(seed.ptr());
-        if (PyErr_Occurred()) {
-          PyErr_Clear();
-          throw py::value_error("seed: " + py::repr(seed).cast<std::string>() +
-                                " is not a whole number from 0 to 18446744073709551615");
-        }
+        setup.seed = SeedValue(seed);
         if (size.size() != 2) throw py::value_error("size: expected (width, height)");
         setup.width = static_cast<std::int32_t>(WholeNumber(size[0], "size", 1, kMaxSide));
         setup.height = static_cast<std::int32_t>(WholeNumber(size[1], "size", 1, kMaxSide));
@@ -254,11 +263,26 @@ seed gives the same files, byte for byte.)");
 
   scene.def(
       "study",
-      [](PythonScene& s, const py::object& pairs, const py::object& threads) {
+      [](PythonScene& s, const py::object& pairs, const py::object& sample, const py::object& seed,
+         const py::object& threads) {
         const int n = static_cast<int>(WholeNumber(threads, "threads", 1, kMaxThreads));
         const auto snapshot = SnapshotOf(s);
         std::optional<QuerySet> set;
-        if (py::isinstance<py::str>(pairs)) {
+        if (!sample.is_none() || !seed.is_none()) {
+          // As study --sample N --seed S: both or neither, and instead of pairs.
+          if (sample.is_none() || seed.is_none())
+            throw py::value_error("sample and seed go together");
+          if (!(py::isinstance<py::str>(pairs) && pairs.cast<std::string>() == "all"))
+            throw py::value_error("pairs: a sample takes the place of pairs");
+          const auto count = static_cast<std::uint64_t>(
+              WholeNumber(sample, "sample", 1, static_cast<std::int64_t>(kMaxStudySample)));
+          const std::uint64_t from = SeedValue(seed);
+          if (snapshot->waypoints.size() < 2)
+            throw SceneError{"a sample needs at least two waypoints; the graph has " +
+                             std::to_string(snapshot->waypoints.size())};
+          py::gil_scoped_release release;
+          set = QuerySet::Sampled(snapshot->waypoints.size(), count, from);
+        } else if (py::isinstance<py::str>(pairs)) {
           if (pairs.cast<std::string>() != "all")
             throw py::value_error("pairs: " + py::repr(pairs).cast<std::string>() +
                                   " is neither \"all\" nor a list of (from, to) file ids");
@@ -287,9 +311,11 @@ seed gives the same files, byte for byte.)");
         }
         return StudyColumnsOf(snapshot->scene, *set, n);
       },
-      py::arg("pairs") = "all", py::arg("threads") = 1,
+      py::arg("pairs") = "all", py::arg("sample") = py::none(), py::arg("seed") = py::none(),
+      py::arg("threads") = 1,
       R"(Every query of a set, with the four routes each, as study runs them: pairs is "all"
-(every ordered pair of distinct waypoints, by start then goal) or a list of (from, to) file ids.
+(every ordered pair of distinct waypoints, by start then goal) or a list of (from, to) file ids;
+or sample=N, seed=S draws N pairs as study --sample N --seed S does.
 Returns a dict of NumPy arrays, one per column of the study database's queries table, with the
 same names: INTEGER columns as int64 (a masked array where a column holds NULL), REAL ones as
 float64 (NULL as NaN), TEXT ones as objects (None for NULL). The rows are the same whatever the

@@ -18,7 +18,7 @@
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "lab/comparison/editor_routes.h"
-#include "lab/grid/scenario_study.h"
+#include "lab/study/scenario_study.h"
 
 namespace {
 

@@ -96,7 +96,25 @@ def test_listed_pairs_are_a_pairs_file(generated, tmp_path):
     assert list(empty) == names and all(len(c) == 0 for c in empty.values())
 
 
+def test_a_sample_is_the_tools_sample(generated, tmp_path):
+    cli("study", *files_args(generated), "--sample", 500, "--seed", 7, "--db", tmp_path / "s.sqlite")
+    names, _, rows = database_rows(tmp_path / "s.sqlite")
+    study = quorvane.load(**scene_files(generated)).study(sample=500, seed=7, threads=2)
+    for i, name in enumerate(names):
+        if name not in TIME_COLUMNS:
+            assert_column_is(name, study[name], [row[i] for row in rows])
+    with pytest.raises(quorvane.Error, match="^a sample needs at least two waypoints; the graph has 1$"):
+        scene = quorvane.Scene()
+        scene.click_waypoint(5, 5)
+        scene.study(sample=3, seed=1)
+
+
 @pytest.mark.parametrize("kwargs, error, message", [
+    ({"sample": 10}, ValueError, "sample and seed go together"),
+    ({"seed": 1}, ValueError, "sample and seed go together"),
+    ({"sample": 0, "seed": 1}, ValueError, "sample: 0 is not a whole number from 1 to 100000000"),
+    ({"sample": 5, "seed": -2}, ValueError, "seed: -2 is not a whole number"),
+    ({"sample": 5, "seed": 1, "pairs": [(1, 2)]}, ValueError, "pairs: a sample takes the place of pairs"),
     ({"pairs": "some"}, ValueError, "pairs: 'some' is neither \"all\" nor a list"),
     ({"pairs": 5}, ValueError, "pairs: 5 is neither"),
     ({"pairs": [(1, 2, 3)]}, ValueError, "pairs[0]: expected (from, to)"),

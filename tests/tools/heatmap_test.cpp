@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "tool_test_support.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "tests/support/gif_frames.h"
 #include "tool_test_support.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <sstream>
 
+#include "lab/record_of_file_id.h"
 #include "lab/comparison/route_lab.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "command_line.h"
 #include "option_kinds.h"
 

@@ -1,13 +1,11 @@
 #include "tools/folder_check.h"
 
-#include <filesystem>
-
+#include "lab/folder_check.h"
 #include "tools/tool_streams.h"
 
 bool CheckFolder(const std::string& folder, std::ostream& err) {
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return true;
-  ReportError(err, folder + (std::filesystem::exists(folder, error) ? " is not a folder"
-                                                                    : ": no such folder"));
+  std::string error;
+  if (CheckFolder(folder, error)) return true;
+  ReportError(err, error);
   return false;
 }

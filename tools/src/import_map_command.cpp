@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "files/file_io.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
 #include "tools/progress_bar.h"
@@ -10,27 +9,14 @@
 #include "made_scene.h"
 #include "option_kinds.h"
 
-bool ReadMapFile(const std::string& path, GridMap& map, std::ostream& err) {
-  std::vector<std::uint8_t> bytes;
-  if (const FileResult read = ReadWholeFile(path, bytes); read.status != FileStatus::Ok) {
-    ReportError(err, read.status == FileStatus::Missing ? path + ": no such file"
-                                                        : "could not read " + path);
-    return false;
-  }
-  std::string error;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::optional<GridMap> parsed = ParseGridMap(text, error);
-  if (!parsed) {
-    ReportError(err, path + ": " + error);
-    return false;
-  }
-  map = std::move(*parsed);
-  return true;
-}
-
 int RunImportMap(const ImportMapOptions& options, ToolStreams streams) {
-  GridMap map;
-  if (!ReadMapFile(options.mapPath, map, streams.err)) return kExitFailure;
+  std::string error;
+  const std::optional<GridMap> read = ReadGridMapFile(options.mapPath, error);
+  if (!read) {
+    ReportError(streams.err, error);
+    return kExitFailure;
+  }
+  const GridMap& map = *read;
   const MapScenePlan plan = PlanMapScene(map, options.cell, options.rule);
   if (plan.waypoints.size() > kMaxMapWaypoints) {
     ReportError(streams.err, options.mapPath + ": the rule " + WaypointRuleText(options.rule) +

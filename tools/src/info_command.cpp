@@ -6,7 +6,7 @@
 #include "files/obstacle_file.h"
 #include "scene/obstacle_set.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "command_line.h"
 #include "option_kinds.h"
 

@@ -1,6 +1,6 @@
 #include "tools/json_output.h"
 
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 
 JsonOutput JsonFloat(float value) { return ShortestDouble(value); }
 

@@ -2,7 +2,7 @@
 
 #include "editor/scene_folder.h"
 #include "files/scene_files.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "tools/tool_streams.h"
 
 bool SaveMadeScene(const WaypointGraph& graph, const ObstacleSet& obstacles,

@@ -3,60 +3,12 @@
 #include "lab/comparison/route_lab.h"
 #include "tools/compare_command.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "command_line.h"
 #include "option_kinds.h"
+#include "painted_views.h"
 #include "pending_outputs.h"
-#include "scene_picture.h"
-
-namespace {
-
-namespace colour = overlay_colour;
-
-constexpr LONG kLegendRows = 3 * kStripLine + 2 * kStripMargin;
-constexpr std::uint32_t kGraphOptimum = colour::kOrange;
-constexpr std::uint32_t kGeometricOptimum = colour::kMagenta;
-
-// The editor's painting with the route (route) and without it (plain): the optima are drawn
-// over the scene three pixels wide, then every pixel that the editor's route drawing changed is
-// put back, so its route and step numbers stay on top.
-Surface ComparePicture(const Surface& route, const Surface& plain, const SceneRecords& records,
-                       const RouteComparison& c, bool shortened) {
-  Surface picture = WithStrip(plain, kLegendRows);
-  const LONG width = plain.width, height = plain.height;
-  Overlay o(picture);
-  const RECT client{0, 0, width, height};
-  o.ClipTo(&client);
-  std::vector<PixelPoint> graph, geometric;
-  for (std::size_t s : c.graph.steps) graph.push_back(PixelOf(records.waypoints[s].position));
-  for (const PlanePoint& p : c.geometric.points) geometric.push_back(PixelOf(p.x, p.z));
-  for (const auto& [points, colour] : {std::pair{&graph, kGraphOptimum},
-                                       std::pair{&geometric, kGeometricOptimum}})
-    for (std::size_t i = 0; i + 1 < points->size(); ++i)
-      o.ThickLine((*points)[i], (*points)[i + 1], colour);
-  PutRouteOnTop(picture, route, plain);
-
-  o.ClipTo(nullptr);
-  const EditorRoute& editor = shortened ? c.editor.shortened : c.editor.greedy;
-  const auto row = [&](int line) { return height + kStripMargin + line * kStripLine; };
-  const auto length = [](bool found, std::size_t count, const char* noun, double value) {
-    return found ? Counted(count, noun) + ", length " + NumberText(value) : std::string("none");
-  };
-  o.LineEntry(kStripMargin, row(0), colour::kEditorRoute,
-              std::string("the editor's route") + (shortened ? " (shortened): " : ": ") +
-                  length(editor.found, editor.steps.size(), "step", editor.length));
-  o.LineEntry(kStripMargin, row(1), kGraphOptimum,
-              "graph optimum, the shortest over the links: " +
-                  length(c.graph.found, c.graph.steps.size(), "step", c.graph.length));
-  o.LineEntry(kStripMargin, row(2), kGeometricOptimum,
-              "geometric optimum, the shortest in the plane: " +
-                  (c.geometric.found ? length(true, c.geometric.points.size(), "point",
-                                              c.geometric.length)
-                                     : "none (" + c.geometric.reason + ")"));
-  return picture;
-}
-
-}  // namespace
+#include "pictures/compare_picture.h"
 
 int RunRender(const RenderOptions& options, ToolStreams streams) {
   SceneRecords records;
@@ -88,7 +40,7 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
   if (options.compare) {
     const LabScene scene(records.waypoints, records.obstacles);
     comparison = CompareQuery(scene, *from, *to);
-    picture = ComparePicture(painted[0].pixels, painted[1].pixels, records, comparison,
+    picture = ComparePicture(scene, comparison, painted[0].pixels, painted[1].pixels,
                              options.shorten);
   }
   PendingOutputs outputs;

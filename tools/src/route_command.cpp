@@ -6,12 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "files/graph_file.h"
+#include "lab/record_of_file_id.h"
 #include "lab/comparison/route_length.h"
 #include "route/route_search.h"
 #include "scene/obstacle_set.h"
 #include "scene/waypoint_graph.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "tools/scene_input.h"
 #include "command_line.h"
 #include "option_kinds.h"

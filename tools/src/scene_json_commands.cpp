@@ -12,7 +12,7 @@
 #include "files/scene_files.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
-#include "tools/number_text.h"
+#include "lab/number_text.h"
 #include "tools/progress_bar.h"
 #include "command_line.h"
 #include "option_kinds.h"

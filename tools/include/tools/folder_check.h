@@ -1,4 +1,5 @@
 #pragma once
+// The lab's folder check, its failure said on err as the tool says errors.
 
 #include <ostream>
 #include <string>

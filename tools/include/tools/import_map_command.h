@@ -1,5 +1,5 @@
 #pragma once
-// import-map: a grid map of the benchmarks (see lab/grid_map.h) made into a scene by the
+// import-map: a grid map of the benchmarks (see lab/grid/grid_map.h) made into a scene by the
 // editor's clicks: its borders as obstacles, then waypoints by a rule, into path.dat and obs.dat.
 
 #include <cstdint>
@@ -23,7 +23,3 @@ struct ImportMapOptions {
 };
 
 int RunImportMap(const ImportMapOptions& options, ToolStreams streams);
-
-// Reads and checks a map file; a missing, unreadable or malformed one is reported on err,
-// naming the file and the line.
-bool ReadMapFile(const std::string& path, GridMap& map, std::ostream& err);

@@ -1,9 +1,6 @@
 #pragma once
 // The scene files a command reads, read and checked with the editor's own readers.
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,7 +24,3 @@ struct SceneRecords {
 // Reads and checks every chosen file. A missing, unreadable or damaged file is reported on err;
 // the result is then false and records holds nothing of that file.
 bool ReadSceneRecords(const SceneFileChoice& files, SceneRecords& records, std::ostream& err);
-
-// The record a file id names: the last one with that id (as links resolve), or none.
-std::optional<std::size_t> RecordOfFileId(const std::vector<WaypointRecord>& records,
-                                          std::int32_t fileId);

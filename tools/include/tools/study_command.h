@@ -1,50 +1,24 @@
 #pragma once
 // study: every query of a set of pairs over one scene, with the four routes each, into a SQLite
-// database and a CSV file, with a summary and plots. study merge: shards of one study into the
-// database one run would have written.
+// database and a CSV file, with a summary and plots (the lab's study job). study merge: shards
+// of one study into the database one run would have written.
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "lab/study/study.h"
+#include "lab/study/study_job.h"
 #include "tools/scene_input.h"
 #include "tools/tool_streams.h"
 
-// The most pairs a sample draws, and the most threads a study runs on.
-inline constexpr std::uint64_t kMaxStudySample = 100000000;
-inline constexpr std::int32_t kMaxStudyThreads = 256;
-
-struct StudyOptions {
+struct StudyCommandOptions {
   SceneFileChoice files;
-  // Exactly one way of choosing the pairs: all (the default), a sample, or a file.
-  std::optional<std::uint64_t> sample;
-  std::uint64_t seed = 0;
-  std::string pairsFile;
-  // Or the scenarios of a grid map the scene was imported from, in cells of `cell` pixels.
-  std::string scenarios;
-  std::string map;
-  std::int32_t cell = 8;
-  std::int32_t threads = 1;
-  Shard shard;
-  std::string database;  // empty: a temporary one for the summary
-  std::string csv;
-  std::string plots;  // a folder
-  std::string plotFormat = "png";  // png, svg or pdf
+  StudyOptions study;  // its scene files are the ones of files
   bool progress = false;
   bool json = false;
 };
 
-int RunStudyCommand(const StudyOptions& options, ToolStreams streams);
+int RunStudyCommand(const StudyCommandOptions& options, ToolStreams streams);
 
-struct StudyMergeOptions {
-  std::vector<std::string> inputs;
-  std::string output;
+struct StudyMergeCommandOptions {
+  StudyMergeOptions merge;
   bool json = false;
 };
 
-int RunStudyMerge(const StudyMergeOptions& options, ToolStreams streams);
-
-// The version a study database records.
-inline constexpr char kStudyVersion[] = "quorvane-cli study 2";
+int RunStudyMergeCommand(const StudyMergeCommandOptions& options, ToolStreams streams);
