@@ -7,7 +7,8 @@
 #include "link_pairing.h"
 #include "scene_overlays.h"
 
-VectorDrawing ListSceneDrawing(const SceneView& scene, int width, int height) {
+VectorDrawing ListSceneDrawing(const SceneView& scene, int width, int height,
+                               VectorDrawing* route) {
   VectorDrawing d;
   d.width = width;
   d.height = height;
@@ -25,10 +26,19 @@ VectorDrawing ListSceneDrawing(const SceneView& scene, int width, int height) {
   // The overlays, as DrawOverlayItems draws them over the layer.
   std::vector<OverlayItem> overlays;
   CollectSceneOverlays(scene, overlays);
-  for (const OverlayItem& item : overlays) {
+  if (route != nullptr) {
+    route->width = width;
+    route->height = height;
+  }
+  // The route's items come first, each line with its step number after it.
+  const std::size_t routeItems =
+      scene.route.items.size() >= 2 ? 2 * (scene.route.items.size() - 1) : 0;
+  for (std::size_t k = 0; k < overlays.size(); ++k) {
+    const OverlayItem& item = overlays[k];
+    VectorDrawing& into = route != nullptr && k < routeItems ? *route : d;
     switch (item.kind) {
       case OverlayItem::Kind::routeLine:
-        d.Line(item.x0, item.y0, item.x1, item.y1, PixelColour(kRouteColor));
+        into.Line(item.x0, item.y0, item.x1, item.y1, PixelColour(kRouteColor));
         break;
       case OverlayItem::Kind::obstacleLine: {
         LOGPEN pen{PS_SOLID, POINT{1, 0}, RGB(0, 0, 0)};
@@ -37,7 +47,7 @@ VectorDrawing ListSceneDrawing(const SceneView& scene, int width, int height) {
         break;
       }
       case OverlayItem::Kind::text:
-        d.Text(item.x0, item.y0, item.text);
+        into.Text(item.x0, item.y0, item.text);
         break;
     }
   }

@@ -39,6 +39,7 @@ HPEN Overlay::PenOf(std::uint32_t colour) {
 }
 
 void Overlay::Line(PixelPoint a, PixelPoint b, std::uint32_t colour) {
+  if (listed_ != nullptr && !filling_) listed_->Line(a.x, a.y, b.x, b.y, colour);
   SelectObject(dc_, PenOf(colour));
   MoveToEx(dc_, a.x, a.y, nullptr);
   LineTo(dc_, b.x, b.y);
@@ -60,10 +61,13 @@ void Overlay::Route(std::span<const PixelPoint> points, std::uint32_t colour) {
 }
 
 void Overlay::Fill(LONG left, LONG top, LONG right, LONG bottom, std::uint32_t colour) {
+  if (listed_ != nullptr) listed_->Fill(left, top, right, bottom, colour);
   // Row by row with the pen, each row's line leaving out its end, which is right; rows beyond
   // the surface would draw nothing.
+  filling_ = true;
   for (LONG y = std::max<LONG>(top, 0); y < std::min(bottom, target_.height); ++y)
     Line({left, y}, {right, y}, colour);
+  filling_ = false;
 }
 
 void Overlay::Square(PixelPoint p, LONG half, std::uint32_t colour) {
@@ -88,6 +92,8 @@ void Overlay::Name(PixelPoint p, std::string_view name, LONG height) {
 }
 
 LONG Overlay::Text(LONG x, LONG y, std::string_view text) {
+  if (listed_ != nullptr)
+    listed_->Text(x, y, std::string(text), overlay_colour::kBlack, true, overlay_colour::kWhite);
   DrawTextRun(target_, x, y, text, overlay_colour::kBlack, &overlay_colour::kWhite);
   return TextWidth(text);
 }

@@ -11,6 +11,7 @@
 
 #include "editor/editor_state.h"
 #include "platform/surface.h"
+#include "platform/vector_drawing.h"
 #include "platform/types.h"
 #include "tools/scene_input.h"
 
@@ -22,10 +23,16 @@ struct EditorView {
   bool optimize = true;
   std::optional<std::size_t> start;
   std::optional<std::size_t> goal;
+  // Also list what the painting draws (for vector files).
+  bool listed = false;
 };
 
 struct PaintedView {
   Surface pixels;  // the client area
+  // Of a listed view: the painting's list without the route, and the route's lines and step
+  // numbers (editor/scene_drawing.h).
+  VectorDrawing drawing;
+  VectorDrawing route;
   bool found = false;
   std::size_t steps = 0;  // the route's
 };

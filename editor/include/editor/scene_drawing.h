@@ -9,4 +9,7 @@
 #include "editor/scene_view.h"
 #include "platform/vector_drawing.h"
 
-VectorDrawing ListSceneDrawing(const SceneView& scene, int width, int height);
+// With route given, the route's lines and step numbers go there instead, and the list is the
+// same view without its route (for pictures that draw over the scene and put the route on top).
+VectorDrawing ListSceneDrawing(const SceneView& scene, int width, int height,
+                               VectorDrawing* route = nullptr);
