@@ -13,6 +13,11 @@ namespace {
 // The line of the legend strip, from 0.
 LONG Row(LONG clientHeight, int line) { return clientHeight + kStripMargin + line * kStripLine; }
 
+void PutLinksBack(Surface& picture, const HeatmapLinks& links) {
+  if (links.withLinks != nullptr && links.bare != nullptr)
+    PutLinksOver(picture, *links.withLinks, *links.bare, links.style);
+}
+
 }  // namespace
 
 DetourRange DetourRangeOf(const std::vector<DetourCell>& cells) {
@@ -40,13 +45,14 @@ std::vector<std::uint32_t> DetourColours(const std::vector<DetourCell>& cells) {
 
 std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
                               const HeatGrid& grid, std::size_t goal,
-                              const std::vector<DetourCell>& cells) {
+                              const std::vector<DetourCell>& cells, const HeatmapLinks& links) {
   const DetourRange range = DetourRangeOf(cells);
   const std::optional<double>& lo = range.lo;
   const std::optional<double>& hi = range.hi;
   const std::size_t missing = range.missing;
   const std::vector<std::uint32_t> colours = DetourColours(cells);
   DrawHeatCells(picture, grid, colours);
+  PutLinksBack(picture, links);
   Overlay o(picture);
   const RECT client{0, 0, picture.width, clientHeight};
   o.ClipTo(&client);
@@ -65,13 +71,14 @@ std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScen
 }
 
 std::string DrawUnseenHeatmap(Surface& picture, LONG clientHeight, const HeatGrid& grid,
-                              const UnseenMap& unseen) {
+                              const UnseenMap& unseen, const HeatmapLinks& links) {
   const std::uint32_t seenColour = HeatShade(0.0), unseenColour = HeatShade(1.0);
   std::vector<std::uint32_t> colours;
   colours.reserve(grid.Count());
   for (std::size_t i = 0; i < grid.Count(); ++i)
     colours.push_back(unseen.seen[i] ? seenColour : unseenColour);
   DrawHeatCells(picture, grid, colours);
+  PutLinksBack(picture, links);
   const std::string cells = std::to_string(unseen.unseenCells) + " of " +
                             std::to_string(grid.Count()) + " cells";
   const std::string area = std::to_string(unseen.unseenPixels) + " of " +
@@ -89,7 +96,9 @@ std::string DrawUnseenHeatmap(Surface& picture, LONG clientHeight, const HeatGri
 }
 
 std::string DrawUsageHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
-                             const LinkUsage& usage, const std::string& source) {
+                             const LinkUsage& usage, const std::string& source,
+                             const HeatmapLinks& linkLayer) {
+  PutLinksBack(picture, linkLayer);
   // Links drawn over the scene from the least taken up, each in the colour of its count.
   struct Drawn {
     std::uint64_t taken;
@@ -121,4 +130,19 @@ std::string DrawUsageHeatmap(Surface& picture, LONG clientHeight, const LabScene
          "links never taken stay black");
   return queries + ", " + std::to_string(drawn.size()) + " of " + Counted(links, "link") +
          " taken, at most " + std::to_string(most) + " times";
+}
+
+void DrawObstaclesOverCells(Surface& picture, LONG clientHeight, const LabScene& scene,
+                            VectorDrawing* listed) {
+  Overlay o(picture);
+  o.ListInto(listed);
+  const RECT client{0, 0, picture.width, clientHeight};
+  o.ClipTo(&client);
+  for (const auto& obstacle : scene.obstacles.items) {
+    // As the editor draws an obstacle: its ends cut to whole pixels.
+    const PixelPoint a = PixelOf(obstacle->x1, obstacle->y1);
+    const PixelPoint b = PixelOf(obstacle->x2, obstacle->y2);
+    o.ThickLine(a, b, overlay_colour::kBlack);
+    o.Line(a, b, overlay_colour::kEditorObstacle);
+  }
 }

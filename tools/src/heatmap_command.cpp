@@ -10,6 +10,7 @@
 #include "lab/record_of_file_id.h"
 #include "lab/study/study_link_usage.h"
 #include "pictures/heatmap_pictures.h"
+#include "pictures/link_style.h"
 #include "tools/json_output.h"
 #include "command_line.h"
 #include "option_kinds.h"
@@ -68,25 +69,41 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
 
   std::string error;
   const EditorView view{};
-  const std::vector<PaintedView> painted =
+  std::vector<PaintedView> painted =
       PaintViews(records, options.width, options.height, {&view, 1}, error);
   if (painted.empty()) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
+  // Links shown faint or not at all: the map is drawn over the painting without links, and the
+  // links put back over it as asked.
+  const LinkStyle links = ParseLinkStyle(options.links).value_or(LinkStyle::all);
+  Surface withLinks;
+  if (links != LinkStyle::all) {
+    std::vector<PaintedView> bare =
+        PaintViewsWithoutLinks(records, options.width, options.height, {&view, 1}, error);
+    if (bare.empty()) {
+      ReportError(streams.err, error);
+      return kExitFailure;
+    }
+    withLinks = std::move(painted[0].pixels);
+    painted[0].pixels = std::move(bare[0].pixels);
+  }
   Surface picture = WithStrip(painted[0].pixels, kHeatmapLegendRows);
   const HeatGrid grid(options.width, options.height, options.cell);
+  HeatmapLinks linkLayer;
+  if (links != LinkStyle::all) linkLayer = {&withLinks, &painted[0].pixels, links};
   std::string summary, csv;
   switch (kind) {
     case HeatmapKind::detour: {
       const std::vector<DetourCell> cells = DetourMap(scene, grid, *goal);
-      summary = DrawDetourHeatmap(picture, options.height, scene, grid, *goal, cells);
+      summary = DrawDetourHeatmap(picture, options.height, scene, grid, *goal, cells, linkLayer);
       csv = DetourCsv(scene, grid, cells);
       break;
     }
     case HeatmapKind::unseen: {
       const UnseenMap unseen = MapUnseen(scene, grid);
-      summary = DrawUnseenHeatmap(picture, options.height, grid, unseen);
+      summary = DrawUnseenHeatmap(picture, options.height, grid, unseen, linkLayer);
       csv = UnseenCsv(grid, unseen);
       break;
     }
@@ -97,12 +114,15 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
         ReportError(streams.err, error);
         return kExitFailure;
       }
-      summary = DrawUsageHeatmap(picture, options.height, scene, *usage, options.database);
+      summary = DrawUsageHeatmap(picture, options.height, scene, *usage, options.database,
+                                 linkLayer);
       csv = UsageCsv(scene, *usage);
       break;
     }
   }
 
+  // The obstacles stand out on every colour of the map.
+  DrawObstaclesOverCells(picture, options.height, scene);
   PendingOutputs outputs;
   if (!options.csv.empty()) outputs.AddText(options.csv, csv);
   if (!outputs.AddPng(options.image, picture, error) || !outputs.Save(error)) {
@@ -142,4 +162,5 @@ void AddHeatmapCommand(CommandLine& commands) {
                       "The client area, WxH (default 800x600)");
   AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")->required();
   AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV");
+  AddLinkStyleOption(heatmap, options->links);
 }

@@ -174,3 +174,10 @@ CLI::Option* AddCellSizeOption(CLI::App& command, std::int32_t& cell) {
       "A map cell's side in pixels, even, from 2 to " + std::to_string(kMaxCellSize) +
           " (default " + std::to_string(kDefaultCellSize) + ")");
 }
+
+CLI::Option* AddLinkStyleOption(CLI::App& command, std::string& links) {
+  return command
+      .add_option("--links", links,
+                  "How the links show: all (as the editor paints them, the default), faint or none")
+      ->check(CLI::IsMember({"all", "faint", "none"}));
+}

@@ -54,3 +54,13 @@ std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LON
   }
   return painted;
 }
+
+std::vector<PaintedView> PaintViewsWithoutLinks(const SceneRecords& records, LONG width,
+                                                LONG height, std::span<const EditorView> views,
+                                                std::string& error) {
+  SceneRecords bare = records;
+  for (WaypointRecord& w : bare.waypoints) w.links.clear();
+  std::vector<EditorView> plain(views.begin(), views.end());
+  for (EditorView& v : plain) v.start = v.goal = std::nullopt;
+  return PaintViews(bare, width, height, plain, error);
+}

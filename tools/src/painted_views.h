@@ -41,3 +41,9 @@ struct PaintedView {
 // width x height; nothing (and error says why) when the editor does not run.
 std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LONG height,
                                     std::span<const EditorView> views, std::string& error);
+
+// The views of records without any link, for pictures that show the links faint or not at all:
+// each view's painting as if the scene had no links (so no route either), the route left out.
+std::vector<PaintedView> PaintViewsWithoutLinks(const SceneRecords& records, LONG width,
+                                                LONG height, std::span<const EditorView> views,
+                                                std::string& error);

@@ -9,6 +9,7 @@
 #include "painted_views.h"
 #include "pending_outputs.h"
 #include "pictures/compare_picture.h"
+#include "pictures/link_style.h"
 #include "platform/vector_files.h"
 
 int RunRender(const RenderOptions& options, ToolStreams streams) {
@@ -31,13 +32,26 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
   const bool vector = VectorFormatOf(options.image, format);
   std::vector<EditorView> views = {
       {from ? EditMode::Endpoints : EditMode::Points, options.shorten, from, to, vector}};
-  if (options.compare) views.push_back({EditMode::Endpoints, options.shorten, {}, {}, vector});
+  // The view without its route: the compare picture draws over it, and restyled links are
+  // found against it.
+  const LinkStyle links = ParseLinkStyle(options.links).value_or(LinkStyle::all);
+  if (options.compare || (links != LinkStyle::all && from))
+    views.push_back({EditMode::Endpoints, options.shorten, {}, {}, vector});
   std::string error;
-  const std::vector<PaintedView> painted =
-      PaintViews(records, options.width, options.height, views, error);
+  std::vector<PaintedView> painted = PaintViews(records, options.width, options.height, views, error);
   if (painted.empty()) {
     ReportError(streams.err, error);
     return kExitFailure;
+  }
+  std::vector<PaintedView> bare;
+  if (links != LinkStyle::all) {
+    bare = PaintViewsWithoutLinks(records, options.width, options.height,
+                                  {views.data() + views.size() - 1, 1}, error);
+    if (bare.empty()) {
+      ReportError(streams.err, error);
+      return kExitFailure;
+    }
+    for (PaintedView& p : painted) StyleLinks(p.drawing, links);
   }
   Surface picture = painted[0].pixels;
   VectorDrawing drawing = painted[0].drawing;
@@ -54,6 +68,9 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
                                options.shorten);
     }
   }
+  // The links the finished picture still shows, restyled.
+  if (links != LinkStyle::all && !vector)
+    StyleLinks(picture, painted.back().pixels, bare[0].pixels, links);
   const LONG width = vector ? drawing.width : picture.width;
   const LONG height = vector ? drawing.height : picture.height;
   PendingOutputs outputs;
@@ -118,6 +135,7 @@ void AddRenderCommand(CommandLine& commands) {
       ->needs(from);
   AddClientSizeOption(render, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
+  AddLinkStyleOption(render, options->links);
   AddFileOption(render, "-o,--output", options->image,
                 "The picture: PNG, or SVG or PDF by the name's extension")
       ->required();
