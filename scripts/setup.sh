@@ -17,6 +17,7 @@ packages=(
   nodejs
   python3 python3-dev pybind11-dev python3-numpy python3-pytest
   python3-pandas python3-matplotlib python3-ipykernel jupyter-nbconvert
+  libcairo2-dev weasyprint poppler-utils
   emscripten node-acorn chromium
   "$@"
 )

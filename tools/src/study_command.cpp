@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "option_kinds.h"
 #include "study_output.h"
+#include "study_report.h"
 
 int RunStudyCommand(const StudyCommandOptions& options, ToolStreams streams) {
   SceneRecords records;
@@ -115,6 +116,8 @@ void AddStudyCommand(CommandLine& commands) {
       ->check(CLI::IsMember({"png", "svg", "pdf"}))
       ->needs(plots);
   AddJsonFlag(study, command->json);
+
+  AddStudyReportCommand(commands, study);
 
   auto merge = std::make_shared<StudyMergeCommandOptions>();
   CLI::App& mergeCommand = commands.AddSubcommand(
