@@ -77,6 +77,7 @@ void AddGenerateCommand(CommandLine& commands) {
       ->required();
   AddWholeNumberOption(generate, "--seed", options->seed, std::uint64_t{0},
                        std::numeric_limits<std::uint64_t>::max(), "The seed of the random numbers")
+      ->type_name("S")
       ->required();
   AddClientSizeOption(generate, "--size", options->width, options->height,
                       "The client area the clicks fall in, WxH (default 800x600)");

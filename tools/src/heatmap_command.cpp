@@ -49,6 +49,7 @@ struct Heatmap {
   LONG width = 0;
   LONG height = 0;
   std::string summary;
+  JsonOutput figures = JsonOutput::object();  // the summary's figures, for --json
 
   LONG Row(int line) const { return height + kStripMargin + line * kStripLine; }
 
@@ -129,6 +130,10 @@ void Detour(Heatmap& map, const LabScene& scene, const HeatGrid& grid, std::size
   map.summary = std::to_string(cells.size()) + " cells";
   if (lo) map.summary += ", detour from " + NumberText(*lo) + " to " + NumberText(*hi);
   map.summary += ", " + std::to_string(missing) + " without a figure";
+  map.figures = {{"to", scene.FileId(goal)},
+                 {"cells", cells.size()},
+                 {"detour", lo ? JsonOutput{{"min", *lo}, {"max", *hi}} : JsonOutput(nullptr)},
+                 {"without_figure", missing}};
   csv = DetourCsv(scene, grid, cells);
 }
 
@@ -150,6 +155,10 @@ void Unseen(Heatmap& map, const LabScene& scene, const HeatGrid& grid, std::stri
   o.SwatchEntry(x, map.Row(1), unseenColour, "none in sight: " + cells);
   o.Text(kStripMargin, map.Row(2), "unseen area: " + area);
   map.summary = cells + " unseen, " + area;
+  map.figures = {{"cells", grid.Count()},
+                 {"unseen_cells", unseen.unseenCells},
+                 {"pixels", unseen.pixels},
+                 {"unseen_pixels", unseen.unseenPixels}};
   csv = UnseenCsv(grid, unseen);
 }
 
@@ -244,6 +253,11 @@ bool Usage(Heatmap& map, const HeatmapOptions& options, const LabScene& scene, s
   map.summary = Queries(usage.Queries()) + ", " + std::to_string(drawn.size()) +
                 " of " + Counted(links, "link") + " taken, at most " + std::to_string(most) +
                 " times";
+  map.figures = {{"database", options.database},
+                 {"queries", usage.Queries()},
+                 {"links", links},
+                 {"links_taken", drawn.size()},
+                 {"most_taken", most}};
   csv = UsageCsv(scene, usage);
   return true;
 }
@@ -305,9 +319,19 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
-  streams.out << "wrote " << options.image << ", " << map.picture.width << " x "
-              << map.picture.height << ": " << map.summary << '\n';
-  if (!options.csv.empty()) streams.out << "wrote " << options.csv << '\n';
+  if (options.json) {
+    JsonOutput result = {{"kind", KindName(kind)},
+                         {"image", options.image},
+                         {"width", map.picture.width},
+                         {"height", map.picture.height},
+                         {"csv", options.csv.empty() ? JsonOutput(nullptr) : JsonOutput(options.csv)}};
+    result.update(map.figures);
+    WriteJson(streams.out, result);
+  } else {
+    streams.out << "wrote " << options.image << ", " << map.picture.width << " x "
+                << map.picture.height << ": " << map.summary << '\n';
+    if (!options.csv.empty()) streams.out << "wrote " << options.csv << '\n';
+  }
   return FinishOutput(streams);
 }
 
@@ -328,14 +352,19 @@ void AddHeatmapCommand(CommandLine& commands) {
         }
         return "\"" + text + "\" is not detour, unseen or usage";
       },
-      "detour (with --to), unseen, or usage (with --db)")
+      "detour (with --to), unseen, or usage (with --db)", "KIND")
       ->required();
   AddFileIdOption(heatmap, "--to", options->to, "detour: the goal's file id");
-  AddFileOption(heatmap, "--db", options->database, "usage: the study's database");
+  AddFileOption(heatmap, "--db", options->database, "usage: the study's database")
+      ->type_name("FILE.sqlite");
   AddWholeNumberOption(heatmap, "--cell", options->cell, 1, kMaxClientSide,
                        "The cells' side in pixels (default 10)");
   AddClientSizeOption(heatmap, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")->required();
-  AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV");
+  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")
+      ->type_name("FILE.png")
+      ->required();
+  AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV")
+      ->type_name("FILE.csv");
+  AddJsonFlag(heatmap, options->json);
 }

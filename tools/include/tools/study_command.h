@@ -11,6 +11,7 @@
 #include "lab/study/study.h"
 #include "tools/scene_input.h"
 #include "tools/tool_streams.h"
+#include "version/project_version.h"
 
 // The most pairs a sample draws, and the most threads a study runs on.
 inline constexpr std::uint64_t kMaxStudySample = 100000000;
@@ -45,5 +46,5 @@ struct StudyMergeOptions {
 
 int RunStudyMerge(const StudyMergeOptions& options, ToolStreams streams);
 
-// The version a study database records.
-inline constexpr char kStudyVersion[] = "quorvane-cli study 2";
+// The version a study database records: shards of one study must all have it.
+inline constexpr char kStudyVersion[] = "quorvane-cli study " QUORVANE_VERSION;
