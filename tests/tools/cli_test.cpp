@@ -150,8 +150,8 @@ TEST_F(CommandLine, HelpNamesNumbersFoldersAndFilesAsSuch) {
       {{"generate"}, {"--in DIR", "--waypoints N", "--seed S"}},
       {{"import"}, {"--in DIR", "FILE.json"}},
       {{"replay"}, {"--in DIR", "--png FILE.png"}},
-      {{"heatmap"}, {"--kind KIND", "--to ID", "--db FILE.sqlite", "--json"}},
-      {{"import-map"}, {"--in DIR", "--waypoints RULE", "FILE.map"}},
+      {{"heatmap"}, {"--kind detour|unseen|usage", "--to ID", "--db FILE.sqlite", "--json"}},
+      {{"import-map"}, {"--in DIR", "--waypoints corners|grid:K|none", "FILE.map"}},
       {{"study", "merge"}, {"FILE.sqlite", "-o,--output FILE.sqlite"}},
   };
   for (const auto& c : cases) {

@@ -352,7 +352,7 @@ void AddHeatmapCommand(CommandLine& commands) {
         }
         return "\"" + text + "\" is not detour, unseen or usage";
       },
-      "detour (with --to), unseen, or usage (with --db)", "KIND")
+      "detour (with --to), unseen, or usage (with --db)", "detour|unseen|usage")
       ->required();
   AddFileIdOption(heatmap, "--to", options->to, "detour: the goal's file id");
   AddFileOption(heatmap, "--db", options->database, "usage: the study's database")

@@ -96,7 +96,8 @@ void AddImportMapCommand(CommandLine& commands) {
         options->rule = *rule;
         return {};
       },
-      "Where the waypoints go: corners (the default), grid:K or none", "RULE");
+      "Where the waypoints go: corners (the default), grid:K or none",
+      "corners|grid:K|none");
   AddFolderOption(command, options->folder, "The folder to write to");
   AddJsonFlag(command, options->json);
 }
