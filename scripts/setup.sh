@@ -18,7 +18,7 @@ packages=(
   emscripten node-acorn chromium
   librsvg2-bin man-db groff-base bash-completion
   dpkg-dev lintian desktop-file-utils appstream
-  slurmctld slurmd slurm-client munge
+  slurmctld slurmd slurm-client munge sqlite3
   "$@"
 )
 # npm for the browser tests' packages, unless a Node.js of another origin brings its own.
