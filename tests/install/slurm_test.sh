@@ -5,7 +5,8 @@
 # happens) runs the README's job script with 4 tasks over a generated scene and the merge job
 # after it. The merged database must equal one run's (time columns aside); a task that fails on
 # a damaged scene must make the merge job refuse, naming it, and merge nothing; a task killed
-# while it runs and then run again must give the shard a run of its own gives.
+# while it runs and then run again must give the shard a run of its own gives. The README must
+# show both job scripts as they are.
 # Usage: slurm_test.sh QUORVANE_CLI SOURCE_DIR
 set -euo pipefail
 cli=$(realpath "$1")
@@ -23,6 +24,15 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "error: the Slurm daemons of this test run as root, and so must the test" >&2
   exit 1
 fi
+
+# The README shows the job scripts as they are.
+for script in "$array" "$merge"; do
+  python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' \
+    "$script" "$source_dir/README.md" || {
+    echo "FAIL: the README does not show $(basename "$script") as it is" >&2
+    exit 1
+  }
+done
 
 cluster=$(mktemp -d /tmp/quorvane-slurm.XXXXXX)
 chmod 700 "$cluster"
