@@ -6,8 +6,6 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_resources.h"
 #include "editor/paint_scene.h"
-#include "files/file_io.h"
-#include "platform/entry_point.h"
 
 namespace {
 
@@ -148,10 +146,4 @@ int RunEditor(HINSTANCE instance, int showCommand, Editor& editor) {
     std::fprintf(stderr, "quorvane: out of memory: the editor ends without saving\n");
     return 1;
   }
-}
-
-int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  // A file-size limit makes a save fail and undo itself, instead of killing the editor.
-  IgnoreFileSizeSignal();
-  return RunEditor(instance, showCommand, ProgramEditor());
 }
