@@ -42,7 +42,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       KeepEditor(window, lParam);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_KEYDOWN:
-      if (editor != nullptr && HandleKeyDown(editor->scene, editor->folder)) {
+      if (editor != nullptr && HandleKeyDown(window, editor->scene, editor->folder)) {
         InvalidateRect(window, nullptr, TRUE);
       }
       return DefWindowProcA(window, message, wParam, lParam);
@@ -57,6 +57,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
           return 0;
       }
       return DefWindowProcA(window, message, wParam, lParam);
+    case WM_FILES_NOT_KEPT:
+      if (editor == nullptr) break;
+      ReportFilesNotKept(editor->scene, reinterpret_cast<const char*>(lParam));
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
