@@ -16,6 +16,9 @@ packages=(
   libsqlite3-dev libplplot-dev plplot-driver-cairo libcgal-dev nettle-dev parallel
   nodejs
   emscripten node-acorn chromium
+  librsvg2-bin man-db groff-base bash-completion
+  dpkg-dev lintian desktop-file-utils appstream
+  slurmctld slurmd slurm-client munge sqlite3
   "$@"
 )
 # npm for the browser tests' packages, unless a Node.js of another origin brings its own.

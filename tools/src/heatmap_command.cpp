@@ -77,17 +77,28 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
   Surface picture = WithStrip(painted[0].pixels, kHeatmapLegendRows);
   const HeatGrid grid(options.width, options.height, options.cell);
   std::string summary, csv;
+  JsonOutput figures = JsonOutput::object();  // the summary's figures, for --json
   switch (kind) {
     case HeatmapKind::detour: {
       const std::vector<DetourCell> cells = DetourMap(scene, grid, *goal);
       summary = DrawDetourHeatmap(picture, options.height, scene, grid, *goal, cells);
       csv = DetourCsv(scene, grid, cells);
+      const DetourRange range = DetourRangeOf(cells);
+      figures = {{"to", scene.FileId(*goal)},
+                 {"cells", cells.size()},
+                 {"detour", range.lo ? JsonOutput{{"min", *range.lo}, {"max", *range.hi}}
+                                     : JsonOutput(nullptr)},
+                 {"without_figure", range.missing}};
       break;
     }
     case HeatmapKind::unseen: {
       const UnseenMap unseen = MapUnseen(scene, grid);
       summary = DrawUnseenHeatmap(picture, options.height, grid, unseen);
       csv = UnseenCsv(grid, unseen);
+      figures = {{"cells", grid.Count()},
+                 {"unseen_cells", unseen.unseenCells},
+                 {"pixels", unseen.pixels},
+                 {"unseen_pixels", unseen.unseenPixels}};
       break;
     }
     case HeatmapKind::usage: {
@@ -99,6 +110,15 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
       }
       summary = DrawUsageHeatmap(picture, options.height, scene, *usage, options.database);
       csv = UsageCsv(scene, *usage);
+      std::size_t links = 0, taken = 0;
+      for (std::size_t w = 0; w < scene.Size(); ++w)
+        for (std::size_t l = 0; l < scene.At(w)->links.items.size(); ++l, ++links)
+          if (usage->Taken(w, l) > 0) ++taken;
+      figures = {{"database", options.database},
+                 {"queries", usage->Queries()},
+                 {"links", links},
+                 {"links_taken", taken},
+                 {"most_taken", usage->Most()}};
       break;
     }
   }
@@ -109,9 +129,19 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
-  streams.out << "wrote " << options.image << ", " << picture.width << " x " << picture.height
-              << ": " << summary << '\n';
-  if (!options.csv.empty()) streams.out << "wrote " << options.csv << '\n';
+  if (options.json) {
+    JsonOutput result = {{"kind", KindName(kind)},
+                         {"image", options.image},
+                         {"width", picture.width},
+                         {"height", picture.height},
+                         {"csv", options.csv.empty() ? JsonOutput(nullptr) : JsonOutput(options.csv)}};
+    result.update(figures);
+    WriteJson(streams.out, result);
+  } else {
+    streams.out << "wrote " << options.image << ", " << picture.width << " x " << picture.height
+                << ": " << summary << '\n';
+    if (!options.csv.empty()) streams.out << "wrote " << options.csv << '\n';
+  }
   return FinishOutput(streams);
 }
 
@@ -132,14 +162,19 @@ void AddHeatmapCommand(CommandLine& commands) {
         }
         return "\"" + text + "\" is not detour, unseen or usage";
       },
-      "detour (with --to), unseen, or usage (with --db)")
+      "detour (with --to), unseen, or usage (with --db)", "detour|unseen|usage")
       ->required();
   AddFileIdOption(heatmap, "--to", options->to, "detour: the goal's file id");
-  AddFileOption(heatmap, "--db", options->database, "usage: the study's database");
+  AddFileOption(heatmap, "--db", options->database, "usage: the study's database")
+      ->type_name("FILE.sqlite");
   AddWholeNumberOption(heatmap, "--cell", options->cell, 1, kMaxClientSide,
                        "The cells' side in pixels (default 10)");
   AddClientSizeOption(heatmap, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")->required();
-  AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV");
+  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")
+      ->type_name("FILE.png")
+      ->required();
+  AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV")
+      ->type_name("FILE.csv");
+  AddJsonFlag(heatmap, options->json);
 }

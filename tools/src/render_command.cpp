@@ -101,6 +101,8 @@ void AddRenderCommand(CommandLine& commands) {
       ->needs(from);
   AddClientSizeOption(render, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  AddFileOption(render, "-o,--output", options->image, "The PNG file")->required();
+  AddFileOption(render, "-o,--output", options->image, "The PNG file")
+      ->type_name("FILE.png")
+      ->required();
   AddJsonFlag(render, options->json);
 }

@@ -25,6 +25,7 @@ struct HeatmapOptions {
   LONG height = kDefaultClientHeight;
   std::string image;
   std::string csv;  // none when empty
+  bool json = false;
 };
 
 int RunHeatmap(const HeatmapOptions& options, ToolStreams streams);
