@@ -33,6 +33,12 @@ std::uint64_t PickOrder(double d, std::uint32_t place) {
   return d < static_cast<double>(f) ? high | (0x7FFFFFFFu - place) : high | 0x80000000u | place;
 }
 
+// The place in its list of the link with this order.
+std::uint32_t PlaceOf(std::uint64_t order) {
+  const auto low = static_cast<std::uint32_t>(order);
+  return (low & 0x80000000u) != 0 ? low & 0x7FFFFFFFu : 0x7FFFFFFFu - low;
+}
+
 // The id after `id`, as a list's counter moves on (wrapping after 2^31 elements).
 std::int32_t NextId(std::int32_t id) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1u);
@@ -182,9 +188,12 @@ bool RouteSearch::SearchQuickly() {
       // for before the first lookup.
       const auto& links = x.met[current].waypoint->links.items;
       const std::size_t n = links.size();
-      const auto first = static_cast<std::uint32_t>(x.candidates.size());
+      const std::size_t first = x.orders.size();
       visited.Reserve(n);
       for (const auto& link : links) visited.Prefetch(MakeLinkKey(*link));
+      x.orders.resize(first + n);
+      x.entries.resize(first + n);
+      x.targets.resize(first + n);
       std::uint64_t best = kNotPicked;
       for (std::size_t i = 0; i < n; ++i) {
         const Link& link = *links[i];
@@ -192,39 +201,39 @@ bool RouteSearch::SearchQuickly() {
         Waypoint* const target = link.target;
         const std::uint64_t order =
             PickOrder(Distance(goalPosition, target->position), static_cast<std::uint32_t>(i));
-        if (order == kNotPicked) continue;
+        x.orders[first + i] = order;
+        x.entries[first + i] = static_cast<std::uint32_t>(entry);
+        x.targets[first + i] = x.Number(target);
         if (order < best && !visited.Flag(entry)) {
           best = order;
-          chosen = x.candidates.size();
+          chosen = first + i;
         }
-        x.candidates.push_back({order, static_cast<std::uint32_t>(entry), x.Number(target)});
       }
       Scratch::Met& m = x.met[current];
-      m.first = first;
-      m.count = static_cast<std::uint32_t>(x.candidates.size()) - first;
+      m.first = static_cast<std::uint32_t>(first);
+      m.count = static_cast<std::uint32_t>(n);
     } else {
       Scratch::Met& m = x.met[current];
-      Scratch::Candidate* const c = x.candidates.data() + m.first;
+      std::uint64_t* const o = x.orders.data() + m.first;
+      const std::uint32_t* const entry = x.entries.data() + m.first;
       if (!m.sorted) {
-        // The links left, in the fixed order.
-        Scratch::Candidate* const left = std::remove_if(
-            c, c + m.count, [&](const Scratch::Candidate& k) { return visited.Flag(k.entry); });
-        std::sort(c, left, [](const Scratch::Candidate& a, const Scratch::Candidate& b) {
-          return a.order < b.order;
+        // The links it may still pick, in the fixed order.
+        std::uint64_t* const left = std::remove_if(o, o + m.count, [&](std::uint64_t order) {
+          return order == kNotPicked || visited.Flag(entry[PlaceOf(order)]);
         });
-        m.count = static_cast<std::uint32_t>(left - c);
+        std::sort(o, left);
+        m.left = static_cast<std::uint32_t>(left - o);
         m.sorted = true;
       }
-      while (m.cursor < m.count && visited.Flag(c[m.cursor].entry)) ++m.cursor;
-      if (m.cursor < m.count) chosen = m.first + m.cursor;
+      while (m.cursor < m.left && visited.Flag(entry[PlaceOf(o[m.cursor])])) ++m.cursor;
+      if (m.cursor < m.left) chosen = m.first + PlaceOf(o[m.cursor]);
     }
 
     if (chosen != kNone) {
-      const Scratch::Candidate& pick = x.candidates[chosen];
-      visited.Flag(pick.entry) = true;
-      x.route.push_back({pick.target, nextId});
+      visited.Flag(x.entries[chosen]) = true;
+      current = x.targets[chosen];
+      x.route.push_back({current, nextId});
       nextId = NextId(nextId);
-      current = pick.target;
       continue;
     }
 

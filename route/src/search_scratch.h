@@ -24,17 +24,15 @@
 struct RouteSearch::Scratch {
   static constexpr std::uint32_t kUnscanned = ~std::uint32_t{0};
 
-  struct Candidate {
-    std::uint64_t order;   // the link's place in the fixed order
-    std::uint32_t entry;   // its key's entry in visited
-    std::uint32_t target;  // its target's number
-  };
-  // A waypoint met: once scanned, its links are candidates[first .. first + count), in list
-  // order until sorted; once sorted, those before cursor are taken.
+  // A waypoint met: once scanned, its links' places in the fixed order, their keys' entries in
+  // visited and their targets' numbers are orders, entries and targets[first + place], for the
+  // places 0 .. count - 1 of its list. A later scan sorts its orders in place, leaving those
+  // it may still pick: orders[first .. first + left), of which those before cursor are taken.
   struct Met {
     Waypoint* waypoint;
     std::uint32_t first;
     std::uint32_t count;
+    std::uint32_t left;
     std::uint32_t cursor;
     bool sorted;
   };
@@ -44,7 +42,9 @@ struct RouteSearch::Scratch {
     std::int32_t id;
   };
 
-  std::vector<Candidate> candidates;
+  std::vector<std::uint64_t> orders;
+  std::vector<std::uint32_t> entries;
+  std::vector<std::uint32_t> targets;
   std::vector<Met> met;
   // The number of every waypoint met.
   AddressTable<std::uint32_t> numbers;
@@ -56,7 +56,9 @@ struct RouteSearch::Scratch {
   AddressTable<bool> seen;
 
   void Begin() {
-    candidates.clear();
+    orders.clear();
+    entries.clear();
+    targets.clear();
     met.clear();
     route.clear();
     numbers.Clear();
@@ -65,7 +67,7 @@ struct RouteSearch::Scratch {
   // The number of w, given now when w is met for the first time.
   std::uint32_t Number(Waypoint* w) {
     const auto [number, added] = numbers.Insert(w, static_cast<std::uint32_t>(met.size()));
-    if (added) met.push_back({w, kUnscanned, 0, 0, false});
+    if (added) met.push_back({w, kUnscanned, 0, 0, 0, false});
     return *number;
   }
 };
