@@ -60,7 +60,7 @@ GeneratedScene& Generated(int width, int height, int waypoints, int obstacles, s
   }
   RouteSearch search;
   const std::size_t n = g.graph.items.size();
-  for (std::size_t k = 0; g.failing.size() < 64 && k < 100000; ++k) {
+  for (std::size_t k = 0; g.failing.size() < 32 && k < 100000; ++k) {
     const auto [start, goal] = SearchEndpoints(k, n);
     search.start = g.graph.items[start].get();
     search.goal = g.graph.items[goal].get();
@@ -105,13 +105,16 @@ void Batch(benchmark::State& state, const WaypointGraph& graph,
 void GeneratedSearches(benchmark::State& state, int width, int height, int waypoints,
                        int obstacles, bool failing, bool reference) {
   GeneratedScene& g = Generated(width, height, waypoints, obstacles, 42);
-  std::vector<std::pair<std::size_t, std::size_t>> pairs = g.failing;
+  // Fewer pairs in the larger scene, whose reference takes up to seconds a search.
+  const bool large = width * height > 800 * 600;
+  std::vector<std::pair<std::size_t, std::size_t>> pairs(
+      g.failing.begin(), g.failing.begin() + static_cast<std::ptrdiff_t>(large ? 12 : 32));
   if (!failing) {
     pairs.clear();
-    for (std::size_t k = 0; k < 400; ++k) pairs.push_back(SearchEndpoints(k, g.graph.items.size()));
+    for (std::size_t k = 0; k < (large ? 60u : 200u); ++k)
+      pairs.push_back(SearchEndpoints(k, g.graph.items.size()));
   }
   Batch(state, g.graph, pairs, reference);
-  state.counters["failing pairs"] = static_cast<double>(g.failing.size());
 }
 
 // Every ordered pair from the first `starts` waypoints of a bench scene, start after start.
@@ -159,9 +162,9 @@ void RegisterAll() {
       "search after the other, the figure per search. `generate WxH seed 42/W<n>/O<m>`: the "
       "scene `quorvane-cli generate --waypoints n --obstacles m --size WxH --seed 42` makes "
       "(13,862 links at 800x600/W1000/O100, 67,140 at 1920x1080/W1000/O30), its figure per "
-      "search over 400 random ordered pairs, one after the other, those whose search fails "
-      "included; `route failing`: 64 pairs whose search fails (searching all the start can "
-      "reach).");
+      "search over random ordered pairs (200, and 60 in the larger scene), one after the "
+      "other, those whose search fails included; `route failing`: pairs whose search fails, "
+      "having searched all the start can reach (32, and 12 in the larger scene).");
   for (const bool failing : {false, true}) {
     for (const auto& [width, height, obstacles] :
          {std::tuple{800, 600, 100}, std::tuple{1920, 1080, 30}}) {
@@ -174,7 +177,7 @@ void RegisterAll() {
             [=](benchmark::State& s) {
               GeneratedSearches(s, width, height, 1000, obstacles, failing, reference);
             },
-            reference ? 3 : 9);
+            reference ? 2 : 9);
       }
     }
   }

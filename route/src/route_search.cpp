@@ -190,20 +190,23 @@ bool RouteSearch::SearchQuickly() {
       const std::size_t n = links.size();
       const std::size_t first = x.orders.size();
       visited.Reserve(n);
-      for (const auto& link : links) visited.Prefetch(MakeLinkKey(*link));
+      x.keys.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        x.keys[i] = MakeLinkKey(*links[i]);
+        visited.Prefetch(x.keys[i]);
+      }
       x.orders.resize(first + n);
       x.entries.resize(first + n);
       x.targets.resize(first + n);
       std::uint64_t best = kNotPicked;
       for (std::size_t i = 0; i < n; ++i) {
-        const Link& link = *links[i];
-        const std::size_t entry = visited.Add(MakeLinkKey(link));
-        Waypoint* const target = link.target;
+        const std::size_t entry = visited.Add(x.keys[i]);
+        Waypoint* const target = links[i]->target;
         const std::uint64_t order =
             PickOrder(Distance(goalPosition, target->position), static_cast<std::uint32_t>(i));
         x.orders[first + i] = order;
         x.entries[first + i] = static_cast<std::uint32_t>(entry);
-        x.targets[first + i] = x.Number(target);
+        x.targets[first + i] = target;
         if (order < best && !visited.Flag(entry)) {
           best = order;
           chosen = first + i;
@@ -231,7 +234,7 @@ bool RouteSearch::SearchQuickly() {
 
     if (chosen != kNone) {
       visited.Flag(x.entries[chosen]) = true;
-      current = x.targets[chosen];
+      current = x.Number(x.targets[chosen]);
       x.route.push_back({current, nextId});
       nextId = NextId(nextId);
       continue;

@@ -19,13 +19,14 @@
 // in its list; a later scan sorts the links left in that order once, and from then on moves a
 // cursor past the links taken meanwhile (a link, once taken, stays taken).
 //
-// The waypoints the search meets are numbered as it meets them, and the route is kept as those
-// numbers with the ids its steps get; the steps themselves are made once, for the route found.
+// The waypoints the search steps on are numbered as it first steps on them, and the route is
+// kept as those numbers with the ids its steps get; the steps themselves are made once, for the
+// route found.
 struct RouteSearch::Scratch {
   static constexpr std::uint32_t kUnscanned = ~std::uint32_t{0};
 
   // A waypoint met: once scanned, its links' places in the fixed order, their keys' entries in
-  // visited and their targets' numbers are orders, entries and targets[first + place], for the
+  // visited and their targets are orders, entries and targets[first + place], for the
   // places 0 .. count - 1 of its list. A later scan sorts its orders in place, leaving those
   // it may still pick: orders[first .. first + left), of which those before cursor are taken.
   struct Met {
@@ -44,7 +45,9 @@ struct RouteSearch::Scratch {
 
   std::vector<std::uint64_t> orders;
   std::vector<std::uint32_t> entries;
-  std::vector<std::uint32_t> targets;
+  std::vector<Waypoint*> targets;
+  // The keys of the links of the waypoint being scanned first.
+  std::vector<LinkKey> keys;
   std::vector<Met> met;
   // The number of every waypoint met.
   AddressTable<std::uint32_t> numbers;
