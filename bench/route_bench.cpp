@@ -8,7 +8,6 @@
 #include <chrono>
 #include <memory>
 #include <tuple>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,14 +15,11 @@
 #include "bench_support.h"
 #include "route/reference/reference_route_search.h"
 #include "route/route_search.h"
-#include "scene/click_effects.h"
+#include "scene/generator/clicked_scene.h"
 
 namespace {
 
-// A scene as `quorvane-cli generate --waypoints W --obstacles O --size WxH --seed S` makes it:
-// every click at a whole point drawn from the 64-bit Mersenne Twister, x then y, each the next
-// output modulo the side (outputs in the incomplete block at the top drawn again); two clicks
-// per obstacle in obstacle mode, then one per waypoint in point mode.
+// A scene as `quorvane-cli generate --waypoints W --obstacles O --size WxH --seed S` makes it.
 struct GeneratedScene {
   std::string name;
   ObstacleSet obstacles;
@@ -41,23 +37,8 @@ GeneratedScene& Generated(int width, int height, int waypoints, int obstacles, s
   current = std::make_unique<GeneratedScene>();
   GeneratedScene& g = *current;
   g.name = name;
-  std::mt19937_64 engine(seed);
-  auto below = [&engine](std::uint64_t bound) {
-    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
-    std::uint64_t value = engine();
-    while (value >= limit) value = engine();
-    return static_cast<std::int32_t>(value % bound);
-  };
-  for (int i = 0; i < obstacles; ++i) {
-    for (int end = 0; end < 2; ++end) {
-      const std::int32_t x = below(static_cast<std::uint64_t>(width));
-      PlaceObstacleEnd(g.obstacles, x, below(static_cast<std::uint64_t>(height)));
-    }
-  }
-  for (int i = 0; i < waypoints; ++i) {
-    const std::int32_t x = below(static_cast<std::uint64_t>(width));
-    PlaceWaypoint(g.graph, x, below(static_cast<std::uint64_t>(height)));
-  }
+  MakeClickedScene(ClickedSceneSetup{waypoints, obstacles, seed, width, height}, g.obstacles,
+                   g.graph);
   RouteSearch search;
   const std::size_t n = g.graph.items.size();
   for (std::size_t k = 0; g.failing.size() < 32 && k < 100000; ++k) {

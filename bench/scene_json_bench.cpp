@@ -24,9 +24,10 @@
 #include "files/file_io.h"
 #include "files/graph_file.h"
 #include "files/input_file.h"
+#include "files/json/reference/reference_scene_json.h"
+#include "files/json/scene_json_reader.h"
+#include "files/json/scene_json_writer.h"
 #include "files/scene_files.h"
-#include "tools/scene_json.h"
-#include "tools/scene_json_reference.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void ExportFast() {
 
 void ExportReference() {
   std::ofstream out(JsonPath() + ".reference", std::ios::binary | std::ios::trunc);
-  out << ReferenceSceneToJson(&Scene(), nullptr).dump(2) << '\n';
+  out << ReferenceSceneJsonText(&Scene(), nullptr) << '\n';
 }
 
 void ImportFast() {

@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "files/graph_file.h"
+#include "files/json/scene_json_reader.h"
+#include "files/json/scene_json_writer.h"
 #include "files/obstacle_file.h"
-#include "tools/scene_json.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

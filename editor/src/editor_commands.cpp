@@ -66,21 +66,30 @@ void ActOnKey(int key, const EditorScene& scene, const SceneFolder& folder) {
   }
 }
 
-// Dispatches the messages that arrive until key is released. Ends early, posting the quit
-// message again, when it takes the quit message.
-void WaitForRelease(int key) {
-  while (IsKeyDown(key)) {
-    MSG message;
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-      WaitMessage();
-      continue;
-    }
-    if (!GetMessageA(&message, nullptr, 0, 0)) {
+// Runs the waits of state.keyWaits, the newest first: each dispatches the messages that arrive
+// until its key is released, and a key-down among them that acts adds its wait on top
+// (HandleKeyDown) rather than running one inside this. A wait that ends on top of another
+// repaints window, as the caller of the HandleKeyDown it would have nested in would on its
+// return. The quit message ends the newest wait and is posted again, for the ones under it and
+// the main loop to take in turn.
+void WaitForReleases(HWND window, EditorState& state) {
+  while (state.keyWaitDepth > 0) {
+    bool released = !IsKeyDown(state.keyWaits[state.keyWaitDepth - 1]);
+    if (!released) {
+      MSG message;
+      if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        WaitMessage();
+        continue;
+      }
+      if (GetMessageA(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        continue;
+      }
       PostQuitMessage(static_cast<int>(message.wParam));
-      return;
     }
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+    --state.keyWaitDepth;
+    if (state.keyWaitDepth > 0) InvalidateRect(window, nullptr, TRUE);
   }
 }
 
@@ -114,6 +123,10 @@ void SaveScene(const EditorScene& scene, const SceneFolder& folder) {
       SaveSceneFiles(scene.waypointGraph, scene.obstacleSet, folder.FilePath(kGraphFileName),
                      folder.FilePath(kObstacleFileName));
   if (!saved.message.empty()) ReportFailure(scene.editorState, saved.message);
+}
+
+void ReportFilesNotKept(const EditorScene& scene, const char* text) {
+  ReportFailure(scene.editorState, text != nullptr ? text : "");
 }
 
 // Reads and checks both files first. A damaged or unreadable file, or a missing path.dat (there
@@ -153,16 +166,17 @@ void LoadScene(const EditorScene& scene, const SceneFolder& folder) {
   ApplyGraphRecords(scene.waypointGraph, waypoints);
 }
 
-bool HandleKeyDown(const EditorScene& scene, const SceneFolder& folder) {
+bool HandleKeyDown(HWND window, const EditorScene& scene, const SceneFolder& folder) {
   for (int key : kCommandKeys) {
     if (!IsKeyDown(key)) continue;
     ActOnKey(key, scene, folder);
-    int& depth = scene.editorState.keyWaitDepth;
-    if (depth < kMaxNestedKeyWaits) {
-      ++depth;
-      WaitForRelease(key);
-      --depth;
-    }
+    EditorState& state = scene.editorState;
+    if (state.keyWaitDepth >= kMaxNestedKeyWaits) return true;
+    state.keyWaits[state.keyWaitDepth++] = key;
+    // A wait already runs (this key-down came from its dispatch: while a dialog runs, this
+    // window takes no keys): it takes this key's wait on top of its own.
+    if (state.keyWaitDepth > 1) return false;
+    WaitForReleases(window, state);
     return true;
   }
   return false;

@@ -6,8 +6,6 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_resources.h"
 #include "editor/paint_scene.h"
-#include "files/file_io.h"
-#include "platform/entry_point.h"
 
 namespace {
 
@@ -44,7 +42,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       KeepEditor(window, lParam);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_KEYDOWN:
-      if (editor != nullptr && HandleKeyDown(editor->scene, editor->folder)) {
+      if (editor != nullptr && HandleKeyDown(window, editor->scene, editor->folder)) {
         InvalidateRect(window, nullptr, TRUE);
       }
       return DefWindowProcA(window, message, wParam, lParam);
@@ -59,6 +57,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
           return 0;
       }
       return DefWindowProcA(window, message, wParam, lParam);
+    case WM_FILES_NOT_KEPT:
+      if (editor == nullptr) break;
+      ReportFilesNotKept(editor->scene, reinterpret_cast<const char*>(lParam));
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -148,10 +151,4 @@ int RunEditor(HINSTANCE instance, int showCommand, Editor& editor) {
     std::fprintf(stderr, "quorvane: out of memory: the editor ends without saving\n");
     return 1;
   }
-}
-
-int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  // A file-size limit makes a save fail and undo itself, instead of killing the editor.
-  IgnoreFileSizeSignal();
-  return RunEditor(instance, showCommand, ProgramEditor());
 }

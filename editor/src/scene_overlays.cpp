@@ -92,9 +92,3 @@ RECT OverlayBox(const OverlayItem& item, LONG lineHeight) {
   return RECT{std::min(item.x0, item.x1), std::min(item.y0, item.y1), high(item.x0, item.x1),
               high(item.y0, item.y1)};
 }
-
-void DrawSceneOverlays(HDC dc, const SceneView& scene) {
-  std::vector<OverlayItem> items;
-  CollectSceneOverlays(scene, items);
-  DrawOverlayItems(dc, items);
-}

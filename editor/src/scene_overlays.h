@@ -32,5 +32,3 @@ void DrawOverlayItems(HDC dc, const std::vector<OverlayItem>& items);
 // The box [left, right) x [top, bottom) that holds every pixel the item can light, given the
 // height of a line of text.
 RECT OverlayBox(const OverlayItem& item, LONG lineHeight);
-// Both of the above for the scene.
-void DrawSceneOverlays(HDC dc, const SceneView& scene);

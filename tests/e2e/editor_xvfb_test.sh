@@ -77,6 +77,24 @@ expect_pixel $((ox + 99)) $((oy + 99)) 000000 "the start's square"
 expect_pixel $((ox + 150)) $((oy + 100)) FFFFFF "no link across the wall"
 expect_pixel $((ox + 500)) $((oy + 400)) FFFFFF "the background"
 
+# An open menu takes the keys until it closes: with File open, o leaves the mode alone and
+# Escape closes the menu, so the click after it adds a waypoint in point mode (where o would
+# have begun an obstacle, which draws nothing). A click outside an open menu closes it and adds
+# nothing.
+key p
+xdotool mousemove $((ox + 10)) $((oy - 12)) click 1
+wait_pixel $((ox + 2)) $((oy - 22)) 000000 "the File title, open"
+key o
+key Escape
+wait_pixel $((ox + 2)) $((oy - 22)) C0C0C0 "the File title, closed by Escape"
+click 500 400 1
+wait_pixel $((ox + 500)) $((oy + 400)) 000000 "a waypoint: o went to the menu, not to the editor"
+xdotool mousemove $((ox + 10)) $((oy - 12)) click 1
+wait_pixel $((ox + 2)) $((oy - 22)) 000000 "the File title, open again"
+click 600 450 1
+wait_pixel $((ox + 2)) $((oy - 22)) C0C0C0 "the File title, closed by the click outside"
+expect_pixel $((ox + 600)) $((oy + 450)) FFFFFF "no waypoint where the menu was closed"
+
 key ctrl+q
 expect_exit 0
 

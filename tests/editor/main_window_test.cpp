@@ -74,6 +74,59 @@ TEST_F(EditorWindow, F1OpensTheAboutBoxAndEnterClosesIt) {
   EXPECT_EQ(mode, EditMode::Points);
 }
 
+// An open menu keeps the keys from the editor until it closes: O, W and Ctrl+Q do nothing
+// while File is open, Escape closes it, and a click outside it closes it without adding a
+// waypoint; the editor takes its keys and clicks again afterwards.
+TEST_F(EditorWindow, AnOpenMenuTakesTheKeysUntilEscapeOrAClickOutsideClosesIt) {
+  const MenuResource menu = EditorResources().menus.at(kMenuId);
+  const ScriptPoint file = Centre(MenuTitleRect(menu, 0));
+  std::vector<std::pair<EditMode, std::size_t>> seen;
+  auto record = [&] { seen.emplace_back(editorState.mode, waypointGraph.items.size()); };
+  bool alive = false;
+  HeadlessScript script;
+  script.Click(MouseButton::left, file)
+      .Press('O')
+      .Press('W')
+      .KeyDown(VK_CONTROL).Press('Q').KeyUp(VK_CONTROL)
+      .Run([&] { alive = backend->Alive(0); })
+      .Run(record)
+      .Press(VK_ESCAPE)
+      .Press('O')  // the editor's again: obstacle mode
+      .Run(record)
+      .Press('P')
+      .Click(MouseButton::left, file)
+      .Click(MouseButton::left, 400, 300)  // outside the pop-up: closes it, adds nothing
+      .Run(record)
+      .Click(MouseButton::left, 400, 300)  // the editor's: a waypoint
+      .Run(record);
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_TRUE(alive);
+  EXPECT_FALSE(std::filesystem::exists(File("path.dat")));
+  EXPECT_EQ(seen, (std::vector<std::pair<EditMode, std::size_t>>{{EditMode::Points, 0},
+                                                                 {EditMode::Obstacles, 0},
+                                                                 {EditMode::Points, 0},
+                                                                 {EditMode::Points, 1}}));
+}
+
+// The platform's word that a save's files were not kept is shown on the status line, as a
+// failed save is, and the window is painted again.
+TEST_F(EditorWindow, TheWordThatFilesWereNotKeptIsShownOnTheStatusLine) {
+  static const char kWord[] = "could not keep obs.dat and path.dat in the browser: its storage is full";
+  int presents = 0;
+  std::string status;
+  HeadlessScript script;
+  script.Click(MouseButton::left, 100, 100)
+      .Press('W')
+      .Run([&] {
+        presents = backend->PresentCount(0);
+        PostMessageA(MainWindow(), WM_FILES_NOT_KEPT, 0, reinterpret_cast<LPARAM>(kWord));
+      })
+      .Run([&] { status = editorState.statusText; });
+  EXPECT_EQ(Run(std::move(script)), 0);
+  EXPECT_EQ(status, kWord);
+  EXPECT_EQ(backend->PresentCount(0), presents + 1);
+}
+
 TEST(AboutBox, EndsWithItsOwnIdAndIgnoresOtherCommands) {
   struct Case {
     WPARAM command;

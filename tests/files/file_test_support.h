@@ -4,7 +4,6 @@
 
 #include <grp.h>
 #include <stdlib.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 
 #include "files/file_result.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/mount_guard.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TestFolder {
@@ -47,40 +47,6 @@ class TestFolder {
   std::string path;
 };
 
-// Detaches a mount when it goes out of scope, so a failing test leaves no mount behind.
-class MountGuard {
- public:
-  MountGuard() = default;
-  ~MountGuard() {
-    if (!dir_.empty()) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  MountGuard(const MountGuard&) = delete;
-  MountGuard& operator=(const MountGuard&) = delete;
-
-  // Mounts a tmpfs with options at dir. Returns an empty string or why it failed.
-  std::string MountTmpfs(const std::string& dir, const std::string& options) {
-    if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-      return std::strerror(errno);
-    }
-    dir_ = dir;
-    return "";
-  }
-  // Shows folder `from` at `to`, read-only. Returns an empty string or why it failed.
-  std::string BindReadOnly(const std::string& from, const std::string& to) {
-    if (::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0)
-      return std::strerror(errno);
-    dir_ = to;
-    if (::mount(nullptr, to.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-      return std::strerror(errno);
-    }
-    return "";
-  }
-
- private:
-  std::string dir_;
-};
-
-inline bool RunningAsRoot() { return ::geteuid() == 0; }
 
 // The names in a folder, hidden ones included.
 inline std::set<std::string> Names(const std::string& folder) {

@@ -152,9 +152,13 @@ TEST(SurfaceDamage, LinesRecordEveryPixelTheyLight) {
     canvas.Line(x0, y0, x1, y1);
     std::vector<RECT> changed;
     surface.TakePresentedDamage(changed);
-    for (LONG y = 0; y < surface.height; ++y)
-      for (LONG x = 0; x < surface.width; ++x)
-        if (surface.At(x, y) != 0xFFFFFF) ASSERT_TRUE(Covers(changed, x, y)) << x << ", " << y;
+    for (LONG y = 0; y < surface.height; ++y) {
+      for (LONG x = 0; x < surface.width; ++x) {
+        if (surface.At(x, y) != 0xFFFFFF) {
+          ASSERT_TRUE(Covers(changed, x, y)) << x << ", " << y;
+        }
+      }
+    }
   }
 }
 

@@ -571,6 +571,199 @@ TEST_F(WindowLayer, PickingFromTheMenuLeavesNoButtonHeld) {
   EXPECT_EQ(commands, std::vector<WPARAM>{MAKEWPARAM(104, 0)}) << "one pick, after one reopening";
 }
 
+// The main loop's steps for whatever waits now, accelerators translated.
+void DrainWithAccelerators(HACCEL accelerators) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (!TranslateAcceleratorA(m.hwnd, accelerators, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+}
+
+// An open pop-up of the test menu, and where its parts lie (surface coordinates).
+class OpenMenu : public WindowLayer {
+ protected:
+  void SetUp() override {
+    WindowLayer::SetUp();
+    RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
+    w = MakeWindow();
+    UpdateWindow(w);
+    id = IdOf(w);
+    accelerators = LoadAcceleratorsA(TestInstance(), MAKEINTRESOURCEA(kAccelerators));
+  }
+
+  // A press and release of button at surface point (x, y), in one pump or handed over one at
+  // a time as the headless back end does.
+  std::vector<BackendEvent> ClickAt(LONG x, LONG y, MouseButton button = MouseButton::left) {
+    return {Button(true, button, id, x, y), Button(false, button, id, x, y)};
+  }
+  void Open(int popup = 0) {
+    const RECT title = MenuTitleRect(menu, popup);
+    for (const BackendEvent& e : ClickAt(title.left + 4, kMenuBarHeight / 2)) {
+      backend.pending = {e};
+      DrainWithAccelerators(accelerators);
+    }
+    ASSERT_EQ(ShownPopup(), popup);
+    calls.clear();
+  }
+  // The pop-up the last presented frame shows open (its title cell is black), or -1.
+  int ShownPopup() {
+    const Surface& shown = backend.Of(w).shown;
+    for (int i = 0; i < static_cast<int>(menu.popups.size()); ++i) {
+      const RECT title = MenuTitleRect(menu, i);
+      if ((shown.At(title.left + 1, 1) & 0xFFFFFF) == 0) return i;
+    }
+    return -1;
+  }
+  void Hand(std::vector<BackendEvent> events) {
+    backend.pending.assign(events.begin(), events.end());
+    DrainWithAccelerators(accelerators);
+  }
+
+  const MenuResource menu = TestResources().menus[kMenu];
+  HWND w = nullptr;
+  SurfaceId id = 0;
+  HACCEL accelerators = nullptr;
+};
+
+const std::vector<UINT> kKeyMessages = {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN,
+                                        WM_SYSKEYUP, WM_COMMAND};
+
+TEST_F(OpenMenu, TakesEveryKeyUntilEscapeClosesIt) {
+  Open();
+  // A letter, F1 and Ctrl+A (accelerators of command 104), Alt+Q (of 105): the menu's, and
+  // the pop-up stays; the key table still follows them.
+  Hand({Key(true, 'O', id)});
+  EXPECT_LT(GetKeyState('O'), 0) << "the letter reads held while the menu has it";
+  Hand({Key(false, 'O', id), Key(true, VK_F1, id), Key(false, VK_F1, id),
+        Key(true, VK_CONTROL, id), Key(true, 'A', id), Key(false, 'A', id),
+        Key(false, VK_CONTROL, id), Key(true, VK_MENU, id), Key(true, 'Q', id),
+        Key(false, 'Q', id), Key(false, VK_MENU, id), Key(true, VK_RETURN, id),
+        Key(false, VK_RETURN, id)});
+  EXPECT_EQ(Received(kKeyMessages), std::vector<UINT>{});
+  EXPECT_GE(GetKeyState('O'), 0);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EXPECT_EQ(ShownPopup(), 0);
+
+  // Escape closes it; Escape's own release and every key after it reach the window again.
+  Hand({Key(true, VK_ESCAPE, id)});
+  EXPECT_EQ(ShownPopup(), -1);
+  EXPECT_EQ(Received(kKeyMessages), std::vector<UINT>{});
+  Hand({Key(false, VK_ESCAPE, id), Key(true, 'O', id), Key(false, 'O', id), Key(true, VK_F1, id),
+        Key(false, VK_F1, id)});
+  EXPECT_EQ(Received(kKeyMessages),
+            (std::vector<UINT>{WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_COMMAND, WM_KEYUP}));
+  EXPECT_EQ(CallsOf(WM_KEYUP)[0].wParam, static_cast<WPARAM>(VK_ESCAPE));
+}
+
+TEST_F(OpenMenu, APressOutsideClosesItAndReachesNoWindow) {
+  const RECT popup = MenuPopupRect(menu, 0);
+  struct Case {
+    const char* where;
+    POINT at;
+    MouseButton button;
+  } cases[] = {
+      {"the client area, left button", {popup.right + 100, popup.bottom + 100}, MouseButton::left},
+      {"the client area beside the pop-up", {popup.right + 1, popup.top + 5}, MouseButton::left},
+      {"the client area, right button", {popup.right + 100, 300}, MouseButton::right},
+      {"on the pop-up, right button", {popup.left + 5, popup.top + 5}, MouseButton::right},
+      {"the client area, middle button", {400, 400}, MouseButton::middle},
+      {"the bar right of the titles", {700, kMenuBarHeight / 2}, MouseButton::left},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    for (bool together : {false, true}) {
+      SCOPED_TRACE(together ? "press and release in one pump" : "one at a time");
+      Open();
+      const std::vector<BackendEvent> click = ClickAt(c.at.x, c.at.y, c.button);
+      if (together) {
+        Hand(click);
+      } else {
+        for (const BackendEvent& e : click) Hand({e});
+      }
+      EXPECT_EQ(ShownPopup(), -1);
+      EXPECT_EQ(Received({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                          WM_MBUTTONDOWN, WM_MBUTTONUP, WM_COMMAND}),
+                std::vector<UINT>{});
+      EXPECT_EQ(ButtonsHeld(), 0);
+      // The next click is the window's.
+      Hand(ClickAt(c.at.x, c.at.y, c.button));
+      EXPECT_EQ(Received({WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}).size(),
+                c.at.y >= kMenuBarHeight ? 1u : 0u);
+    }
+  }
+}
+
+TEST_F(OpenMenu, InputIsTheMenusOnItsTurnInTheQueue) {
+  const RECT file = MenuTitleRect(menu, 0);
+  const RECT popup = MenuPopupRect(menu, 0);
+  const POINT title{file.left + 4, kMenuBarHeight / 2};
+  const POINT exit{popup.left + 5, popup.top + 1 + kMenuRowHeight + kMenuRowHeight / 2};
+  // The title and a letter in one pump: the letter comes after the pop-up opened, and is its.
+  std::vector<BackendEvent> events = ClickAt(title.x, title.y);
+  events.push_back(Key(true, 'O', id));
+  events.push_back(Key(false, 'O', id));
+  Hand(events);
+  EXPECT_EQ(ShownPopup(), 0);
+  EXPECT_EQ(Received(kKeyMessages), std::vector<UINT>{});
+
+  // Escape and a click in the client area in one pump: Escape closes the pop-up first, so the
+  // click is the window's.
+  Hand({Key(true, VK_ESCAPE, id), Key(false, VK_ESCAPE, id), Button(true, MouseButton::left, id, 300, 300),
+        Button(false, MouseButton::left, id, 300, 300)});
+  EXPECT_EQ(ShownPopup(), -1);
+  EXPECT_EQ(Received({WM_LBUTTONDOWN, WM_LBUTTONUP}),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(CallsOf(WM_LBUTTONDOWN)[0].lParam, MAKELPARAM(300, 300 - kMenuBarHeight));
+
+  // An item picked, its release handed over after the command ran: the release is the menu's.
+  Open();
+  for (const BackendEvent& e : ClickAt(exit.x, exit.y)) Hand({e});
+  EXPECT_EQ(Received({WM_COMMAND, WM_LBUTTONDOWN, WM_LBUTTONUP}), std::vector<UINT>{WM_COMMAND});
+  EXPECT_EQ(CallsOf(WM_COMMAND)[0].wParam, MAKEWPARAM(105, 0));
+  EXPECT_EQ(ButtonsHeld(), 0);
+}
+
+TEST_F(OpenMenu, AKeyReleaseItTakesEndsAWait) {
+  Hand({Key(true, 'O', id)});
+  ASSERT_LT(GetKeyState('O'), 0);
+  Open();
+  // The release comes in the first wait for the back end, a close request in the second.
+  backend.waitEvents = {{Key(false, 'O', id)}, {BackendEvent{BackendEvent::Kind::close, id}}};
+  const int waits = backend.waits;
+  ASSERT_TRUE(WaitMessage());
+  EXPECT_EQ(backend.waits, waits + 1) << "WaitMessage returned once the menu took the release";
+  EXPECT_GE(GetKeyState('O'), 0);
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(WindowLayer, WordThatFilesWereNotKeptReachesEachWindowButDialogsWithItsText) {
+  RegisterTestClass();
+  HWND first = MakeWindow(300, 200);
+  HWND second = MakeWindow(300, 200);
+  static std::vector<std::pair<HWND, std::string>> heard;
+  heard.clear();
+  handler = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_FILES_NOT_KEPT) heard.emplace_back(w, reinterpret_cast<const char*>(lp));
+    return Default(w, m, wp, lp);
+  };
+  BackendEvent word;
+  word.kind = BackendEvent::Kind::filesNotKept;
+  word.text = "could not keep path.dat in the browser: its storage is full";
+  // Delivered while a dialog runs: the dialog hears nothing, the (disabled) owner does.
+  backend.waitEvents = {{word}, {Key(true, VK_RETURN)}};
+  DLGPROC procedure = [](HWND d, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+    if (msg == WM_FILES_NOT_KEPT) ADD_FAILURE() << "a dialog heard the word";
+    if (msg == WM_COMMAND) EndDialog(d, LOWORD(wp));
+    return msg == WM_INITDIALOG || msg == WM_COMMAND;
+  };
+  EXPECT_EQ(DialogBoxParamA(TestInstance(), MAKEINTRESOURCEA(kDialog), first, procedure, 0), IDOK);
+  EXPECT_EQ(heard, (std::vector<std::pair<HWND, std::string>>{{first, word.text}, {second, word.text}}));
+}
+
 TEST_F(WindowLayer, CursorIsLiveAndScreenToClientSubtractsTheClientOrigin) {
   RegisterTestClass(CS_HREDRAW | CS_VREDRAW, true);
   HWND w = MakeWindow(400, 300);

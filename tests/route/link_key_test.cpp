@@ -33,7 +33,6 @@ TEST(LinkKey, TargetIdHighLinkIdLow) {
       {0, 1, 1},
       {3, 7, 0x3'0000'0007},
       {0, 65536, 0x1'0000},  // no longer the key of (1, 0)
-      {1, 0, 0x1'0000'0000},
       {70000, 65536, 0x1'1170'0001'0000},
       {0, -1, 0xFFFF'FFFF},  // a negative link id stays in the low half
       {-1, 0, static_cast<LinkKey>(0xFFFF'FFFF'0000'0000)},

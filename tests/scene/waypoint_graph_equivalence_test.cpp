@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "scene/generator/scene_generator.h"
 #include "scene/reference/reference_waypoint_graph.h"
@@ -70,6 +72,72 @@ TEST(WaypointGraphEquivalence, RandomClicksAmongManyObstacles) {
         t.Click({pixel(400), 0, pixel(300)});
       }
       ASSERT_TRUE(SameGraph(t.reference, t.fast)) << "seed " << seed << ", step " << step;
+    }
+  }
+}
+
+// The index of the waypoint FindNearest gives, or -1 for none.
+template <typename Graph>
+int NearestIndex(const Graph& g, const Vec3& p) {
+  const Waypoint* nearest = g.FindNearest(p);
+  for (std::size_t i = 0; i < g.items.size(); ++i) {
+    if (g.items[i].get() == nearest) return static_cast<int>(i);
+  }
+  return nearest == nullptr ? -1 : -2;
+}
+
+// Ties fall as the best distance stored as a float decides: with the tied distance exact as a
+// float (5) or lowered by rounding to one (the square root of 2), the first waypoint stays
+// chosen; raised by it (the square root of 5), each later one compares nearer and the last is
+// chosen. RemoveNearest takes the same waypoint.
+TEST(WaypointGraphEquivalence, NearestWaypointTiesFallByTheFloatBest) {
+  struct Case {
+    const char* what;
+    std::vector<Vec3> positions;  // around the click at (0, 0, 0)
+    int nearest;
+  };
+  const Case cases[] = {
+      {"none", {}, -1},
+      {"5, exact", {{9, 0, 9}, {3, 0, 4}, {4, 0, 3}, {0, 0, -5}, {6, 0, 0}}, 1},
+      {"root 2, lowered", {{1, 0, 1}, {-1, 0, 1}, {1, 0, -1}}, 0},
+      {"root 5, raised", {{1, 0, 2}, {2, 0, 1}, {-2, 0, -1}, {3, 0, 3}}, 2},
+      {"root 5 after a nearer one", {{1, 0, 2}, {1, 0, 1}, {2, 0, 1}}, 1},
+      {"height counts", {{0, 3, 0}, {2, 0, 0}}, 1},
+      {"not a number and infinity are never nearer", {{NAN, 0, 0}, {INFINITY, 0, 0}, {7, 0, 0}},
+       2},
+      {"nothing finite", {{NAN, 0, 0}, {-INFINITY, 0, 0}}, -1},
+  };
+  for (const Case& c : cases) {
+    Twins t;
+    for (const Vec3& p : c.positions) {
+      t.reference.Create()->position = p;
+      t.fast.Create()->position = p;
+    }
+    EXPECT_EQ(NearestIndex(t.reference, {0, 0, 0}), c.nearest) << c.what;
+    EXPECT_EQ(NearestIndex(t.fast, {0, 0, 0}), c.nearest) << c.what;
+    t.reference.RemoveNearest({0, 0, 0});
+    t.fast.RemoveNearest({0, 0, 0});
+    EXPECT_EQ(t.fast.items.size(), c.positions.size() - (c.nearest >= 0 ? 1 : 0)) << c.what;
+    EXPECT_TRUE(SameGraph(t.reference, t.fast)) << c.what;
+  }
+}
+
+// The nearest waypoint to clicks of every kind, among waypoints placed on a lattice (many ties)
+// and at troublesome coordinates: the graph and the reference choose the same one.
+TEST(WaypointGraphEquivalence, RandomNearestWaypoints) {
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    Palette palette(seed);
+    Twins t;
+    const std::size_t n = palette.Pick(60);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Vec3 p = palette.Position();
+      t.reference.Create()->position = p;
+      t.fast.Create()->position = p;
+    }
+    for (int k = 0; k < 200; ++k) {
+      const Vec3 click = palette.Position();
+      ASSERT_EQ(NearestIndex(t.fast, click), NearestIndex(t.reference, click))
+          << "seed " << seed << ", click " << k;
     }
   }
 }

@@ -3,30 +3,25 @@
 // it when the test runs as root, otherwise a file-size limit held while the test's save runs.
 // Either way a save into it fails part-way, as on a full disk.
 
-#include <errno.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <string>
-#include <utility>
+
+#include "tests/support/mount_guard.h"
 
 class SmallDisk {
  public:
   // folder must exist; bytes is what the disk (or the limit) holds.
-  SmallDisk(std::string folder, std::size_t bytes) : folder_(std::move(folder)), bytes_(bytes) {
-    if (::geteuid() != 0) return;
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
-    if (::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-      error_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  SmallDisk(const std::string& folder, std::size_t bytes) : bytes_(bytes) {
+    if (!RunningAsRoot()) return;
+    const std::string why =
+        mount_.MountTmpfs(folder, "size=" + std::to_string(bytes) + ",mode=0777");
+    if (!why.empty()) {
+      error_ = "cannot mount a tmpfs: " + why;
       return;
     }
     mounted_ = true;
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
@@ -56,7 +51,7 @@ class SmallDisk {
   }
 
  private:
-  std::string folder_;
+  MountGuard mount_;
   rlim_t bytes_;
   bool mounted_ = false;
   std::string error_;

@@ -86,43 +86,57 @@ TEST_F(ScenarioStudy, BadScenariosAndMismatchedScenesWriteNothing) {
   const struct {
     const char* scen;
     const char* error;
-  } cases[] = {
-      {"version 1\n0\tpillar.map\t6\t3\t2\t1\t0\t0\t2\n", "bad.scen: line 2: the start (2, 1) is a blocked cell"},
+  } scenarios[] = {
+      {"version 1\n0\tpillar.map\t6\t3\t2\t1\t0\t0\t2\n",
+       "bad.scen: line 2: the start (2, 1) is a blocked cell"},
       {"version 1\n0\tpillar.map\t7\t3\t0\t1\t0\t0\t1\n",
        "bad.scen: line 2: the scenario is for a map of 7x3 cells, the map has 6x3"},
       {"scenarios 1\n", "bad.scen: line 1: expected \"version 1\", found \"scenarios 1\""},
-      {"version 1\n0\tpillar.map\t6\t3\t0\t1\t0\t0\n", "bad.scen: line 2: expected 9 fields"},
+      {"version 1\n0\tpillar.map\t6\t3\t0\t1\t0\t0\n",
+       "bad.scen: line 2: expected 9 fields (bucket, map, width, height, start x, start y, goal "
+       "x, goal y, optimal length), found 8"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : scenarios) {
     WriteText(Path("bad.scen"), c.scen);
     const ToolResult r = Run({"study", "--scen", "bad.scen", "--map", "pillar.map", "--db", "s.sqlite"});
     EXPECT_EQ(r.status, 1) << r;
-    EXPECT_NE(r.err.find(std::string("quorvane-cli: ") + c.error), std::string::npos) << r;
+    EXPECT_EQ(r.err, std::string("quorvane-cli: ") + c.error + "\n");
   }
-  // A scene imported in cells of another size, or no scene of the map at all.
-  const ToolResult cell = Run({"study", "--scen", "pillar.map.scen", "--map", "pillar.map", "--cell", "4"});
-  EXPECT_EQ(cell.status, 1) << cell;
-  EXPECT_NE(cell.err.find("obs.dat does not hold the borders of pillar.map in cells of 4 pixels "
-                          "(import-map --cell 4 makes them)"),
-            std::string::npos)
-      << cell;
   WriteText(Path("other.map"), "type octile\nheight 3\nwidth 6\nmap\n......\n......\n......\n");
-  const ToolResult other = Run({"study", "--scen", "pillar.map.scen", "--map", "other.map",
-                                "--obstacles", "obs.dat", "--graph", "path.dat"});
-  EXPECT_EQ(other.status, 1) << other;
-  EXPECT_NE(other.err.find("obs.dat does not hold the borders of other.map"), std::string::npos) << other;
-  const ToolResult missing = Run({"study", "--scen", "none.scen", "--map", "pillar.map"});
-  EXPECT_EQ(missing.status, 1) << missing;
-  EXPECT_NE(missing.err.find("none.scen: no such file"), std::string::npos) << missing;
-  // Usage: --scen needs --map, and excludes the other query sets.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"study", "--scen", "pillar.map.scen"},
-        {"study", "--map", "pillar.map"},
-        {"study", "--scen", "pillar.map.scen", "--map", "pillar.map", "--pairs", "all"},
-        {"study", "--scen", "pillar.map.scen", "--map", "pillar.map", "--sample", "3", "--seed", "1"},
-        {"study", "--cell", "8"}}) {
-    const ToolResult r = Run(args);
-    EXPECT_EQ(r.status, 2) << r;
+  // What the command line says of a usage error.
+  const auto usage = [](const std::string& message) {
+    return message + "\nRun with --help for more information.\n";
+  };
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      // A scene imported in cells of another size, or no scene of the map at all.
+      {{"study", "--scen", "pillar.map.scen", "--map", "pillar.map", "--cell", "4"}, 1,
+       "quorvane-cli: obs.dat does not hold the borders of pillar.map in cells of 4 pixels "
+       "(import-map --cell 4 makes them)\n"},
+      {{"study", "--scen", "pillar.map.scen", "--map", "other.map", "--obstacles", "obs.dat",
+        "--graph", "path.dat"},
+       1,
+       "quorvane-cli: obs.dat does not hold the borders of other.map in cells of 8 pixels "
+       "(import-map --cell 8 makes them)\n"},
+      {{"study", "--scen", "none.scen", "--map", "pillar.map"}, 1,
+       "quorvane-cli: none.scen: no such file\n"},
+      // Usage: --scen needs --map, and excludes the other query sets.
+      {{"study", "--scen", "pillar.map.scen"}, 2, usage("--scen requires --map")},
+      {{"study", "--map", "pillar.map"}, 2, usage("--map requires --scen")},
+      {{"study", "--scen", "pillar.map.scen", "--map", "pillar.map", "--pairs", "all"}, 2,
+       usage("--pairs excludes --scen")},
+      {{"study", "--scen", "pillar.map.scen", "--map", "pillar.map", "--sample", "3", "--seed",
+        "1"},
+       2, usage("--sample excludes --scen")},
+      {{"study", "--cell", "8"}, 2, usage("--cell requires --scen")},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << r;
+    EXPECT_EQ(r.err, c.err);
   }
   EXPECT_FALSE(std::filesystem::exists(Path("s.sqlite")));
 }

@@ -102,6 +102,7 @@ TEST_F(Study, ShardsRunByGnuParallelMergeIntoOneRun) {
   const ToolResult twice =
       Run({"study", "merge", "shard1.sqlite", "shard1.sqlite", "shard3.sqlite", "-o", "x.sqlite"});
   EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err, "quorvane-cli: shard1.sqlite is shard 1/3 again\n");
   EXPECT_FALSE(std::filesystem::exists(Path("x.sqlite")));
 }
 
@@ -114,24 +115,34 @@ TEST_F(Study, BadInputIsRefusedAndNothingIsWritten) {
     int status;
     std::string err;
   };
+  const std::string cut =
+      "quorvane-cli: cut.dat is damaged: the file ends inside waypoint record 0 (byte 5 of 24 "
+      "expected)\n";
+  // What the command line says of a usage error.
+  const auto usage = [](const std::string& message) {
+    return message + "\nRun with --help for more information.\n";
+  };
   const std::vector<Case> cases = {
       {{"study", "--pairs-file", "pairs.txt"}, 1,
        "quorvane-cli: pairs.txt: line 2: expected two file ids, FROM and TO\n"},
       {{"study", "--pairs-file", "unknown.txt"}, 1,
        "quorvane-cli: unknown.txt: line 1: the graph has no waypoint with file id 999\n"},
       {{"study", "--pairs-file", "none.txt"}, 1, "quorvane-cli: could not read none.txt\n"},
-      {{"study", "--graph", "cut.dat"}, 1, ""},
-      {{"study", "--graph", "gone.dat"}, 1, ""},
-      {{"study", "--shard", "4/3"}, 2, ""},
-      {{"study", "--shard", "0/3"}, 2, ""},
-      {{"study", "--shard", "x"}, 2, ""},
-      {{"study", "--threads", "0"}, 2, ""},
-      {{"study", "--sample", "10"}, 2, ""},
-      {{"study", "--plots", "no-such-folder"}, 1, ""},
+      {{"study", "--graph", "cut.dat"}, 1, cut},
+      {{"study", "--graph", "gone.dat"}, 1, "quorvane-cli: gone.dat is missing\n"},
+      {{"study", "--shard", "4/3"}, 2, usage(R"(--shard: "4/3" is not K/N with 1 <= K <= N)")},
+      {{"study", "--shard", "0/3"}, 2, usage(R"(--shard: "0/3" is not K/N with 1 <= K <= N)")},
+      {{"study", "--shard", "x"}, 2, usage(R"(--shard: "x" is not K/N with 1 <= K <= N)")},
+      {{"study", "--threads", "0"}, 2,
+       usage(R"(--threads: "0" is not a whole number from 1 to 256)")},
+      {{"study", "--sample", "10"}, 2, usage("--sample requires --seed")},
+      {{"study", "--plots", "no-such-folder"}, 1,
+       "quorvane-cli: no-such-folder: no such folder\n"},
       {{"compare", "--from", "1", "--to", "999"}, 1,
        "quorvane-cli: path.dat has no waypoint with file id 999\n"},
-      {{"compare", "--graph", "cut.dat", "--from", "1", "--to", "2"}, 1, ""},
-      {{"compare", "--from", "x", "--to", "2"}, 2, ""},
+      {{"compare", "--graph", "cut.dat", "--from", "1", "--to", "2"}, 1, cut},
+      {{"compare", "--from", "x", "--to", "2"}, 2,
+       usage(R"(--from: "x" is not a whole number from -2147483648 to 2147483647)")},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -139,8 +150,7 @@ TEST_F(Study, BadInputIsRefusedAndNothingIsWritten) {
     SCOPED_TRACE(::testing::Message() << args[0] << " " << args[1] << " " << args[2]);
     const ToolResult r = Run(args);
     EXPECT_EQ(r.status, c.status) << r;
-    if (!c.err.empty()) EXPECT_EQ(r.err, c.err);
-    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(Names(), (std::vector<std::string>{"cut.dat", "obs.dat", "pairs.txt", "path.dat",
                                                  "unknown.txt"}));
   }

@@ -70,11 +70,12 @@ export async function startBrowser(site) {
     browser,
     errors,
     url: server.url,
-    // A new page of the given size; its console is watched.
+    // A new page of the given size (its device pixel ratio 1 unless deviceScaleFactor says
+    // otherwise); its console is watched.
     async open(viewport = {width: 1280, height: 800}) {
       const page = await browser.newPage();
       watch(page, errors);
-      await page.setViewport({...viewport, deviceScaleFactor: 1});
+      await page.setViewport({deviceScaleFactor: 1, ...viewport});
       return page;
     },
     async close() {
@@ -111,7 +112,7 @@ export async function idle(page) {
 }
 
 // The stage's visible canvases in the order they were made: for each its position on the
-// stage, its size and its pixels (bytes red, green, blue, alpha).
+// stage (in the program's pixels), its size and its pixels (bytes red, green, blue, alpha).
 export async function readCanvases(page) {
   const canvases = await page.evaluate(() => {
     const out = [];
@@ -123,7 +124,7 @@ export async function readCanvases(page) {
       for (let i = 0; i < data.length; i += 0x8000) {
         text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
       }
-      out.push({x: parseInt(canvas.style.left, 10), y: parseInt(canvas.style.top, 10),
+      out.push({x: Number(canvas.dataset.x), y: Number(canvas.dataset.y),
                 width: canvas.width, height: canvas.height, pixels: btoa(text)});
     }
     return out;

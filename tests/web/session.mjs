@@ -65,8 +65,11 @@ export function parseSession(text) {
       case 'open':
         steps.push({kind, name: rest[0], file: rest[1]});
         break;
-      case 'snap':
+      case 'snap': case 'page':
         steps.push({kind, name: rest[0]});
+        break;
+      case 'not-kept':
+        steps.push({kind, text: rest.join(' ')});
         break;
       case 'restart':
         steps.push({kind});
@@ -111,11 +114,13 @@ export async function openSessionPage(browser, viewport) {
   return page;
 }
 
+// Where the main window's canvas is (CSS pixels), its height and how many CSS pixels one of
+// its pixels takes.
 async function mainCanvasBox(page) {
   return page.evaluate(() => {
     const canvas = document.querySelector('#stage canvas');
     const r = canvas.getBoundingClientRect();
-    return {left: r.left, top: r.top, height: canvas.height};
+    return {left: r.left, top: r.top, height: canvas.height, scale: r.width / canvas.width};
   });
 }
 
@@ -128,7 +133,8 @@ async function reload(page) {
 
 // Plays the session's steps in the page (already showing the editor). hooks.snap(name) is
 // called at each snap, hooks.restart(page) for a restart (by default the page is loaded
-// again), hooks.resize(page, width, height) for a resize of the stage.
+// again), hooks.resize(page, width, height) for a resize of the stage, hooks.page(name, page)
+// at each page step.
 export async function playInBrowser(page, session, fixtures, hooks) {
   const {size, steps} = session;
   for (const step of steps) {
@@ -139,8 +145,9 @@ export async function playInBrowser(page, session, fixtures, hooks) {
           throw new Error('client points need the session\'s client size: use frame points');
         }
         const bar = step.kind === 'frame' ? 0 : box.height - size.height;
-        const x = box.left + step.x;
-        const y = box.top + step.y + bar;
+        // The middle of the pixel, which the page maps back to it at any pixel ratio.
+        const x = box.left + (step.x + 0.5) * box.scale;
+        const y = box.top + (step.y + bar + 0.5) * box.scale;
         const button = step.kind === 'right' ? 'right' : 'left';
         await page.mouse.move(x, y);
         await idle(page);
@@ -161,9 +168,12 @@ export async function playInBrowser(page, session, fixtures, hooks) {
         await idle(page);
         break;
       case 'hold':
-        for (let i = 0; i <= step.repeats; ++i) {
+        // The press, then its automatic repeats, ten at a time (a thousand take a second).
+        await page.keyboard.down(keyName(step.key));
+        await idle(page);
+        for (let i = 1; i <= step.repeats; ++i) {
           await page.keyboard.down(keyName(step.key));
-          await idle(page);
+          if (i % 10 === 0 || i === step.repeats) await idle(page);
         }
         break;
       case 'release':
@@ -171,16 +181,27 @@ export async function playInBrowser(page, session, fixtures, hooks) {
         await idle(page);
         break;
       case 'open': {
-        const input = await page.$(step.name === 'obs.dat' ? '#open-obs' : '#open-path');
-        await input.uploadFile(path.join(fixtures, step.file));
-        await page.waitForFunction(
-            (name) => document.getElementById('files-state').textContent.includes(`as ${name} (`),
-            {}, step.name);
+        // The file input takes the focus, as the user's click on its control gives it; once
+        // the file is in the folder the keys are the editor's again.
+        const selector = step.name === 'obs.dat' ? '#open-obs' : '#open-path';
+        const opened = await page.evaluate(() => window.quorvane.opened());
+        await page.focus(selector);
+        await (await page.$(selector)).uploadFile(path.join(fixtures, step.file));
+        await page.waitForFunction((before) => window.quorvane.opened() > before, {}, opened);
         await idle(page);
-        // The canvas has the focus again, as after the user's click back into the editor.
-        await page.focus('#stage canvas');
+        const focused = await page.evaluate(() => document.activeElement === document.querySelector('#stage canvas'));
+        if (!focused) throw new Error(`after opening ${step.file} the editor does not have the keys`);
         break;
       }
+      case 'not-kept':
+        await page.waitForFunction(
+            () => document.getElementById('files-state').textContent.includes('could not be kept'));
+        await idle(page);
+        break;
+      case 'page':
+        await hooks.page(step.name, page);
+        await idle(page);
+        break;
       case 'snap':
         await idle(page);
         await hooks.snap(step.name);
@@ -241,8 +262,10 @@ export function encodePng(width, height, rgba) {
 }
 
 // Compares the page's canvases with a native snap; a difference throws, naming the first
-// pixel that differs, with both pictures kept in kFailures.
-export function compareWithNative(test, name, canvases, frames) {
+// pixel that differs, with both pictures kept in kFailures. Unless places is false, each
+// window must also be where the native one is (at a fractional device pixel ratio the page
+// moves a window to the nearest place on device pixels).
+export function compareWithNative(test, name, canvases, frames, places = true) {
   const problems = [];
   if (canvases.length !== frames.length) {
     problems.push(`${canvases.length} canvases shown, ${frames.length} windows natively`);
@@ -255,7 +278,7 @@ export function compareWithNative(test, name, canvases, frames) {
       problems.push(`window ${i}: ${c.width}x${c.height} shown, ${f.width}x${f.height} natively`);
       continue;
     }
-    if (c.x - first.x !== f.x || c.y - first.y !== f.y) {
+    if (places && (c.x - first.x !== f.x || c.y - first.y !== f.y)) {
       problems.push(`window ${i}: at (${c.x - first.x}, ${c.y - first.y}), natively at (${f.x}, ${f.y})`);
     }
     let differing = 0;
@@ -286,14 +309,17 @@ export function compareWithNative(test, name, canvases, frames) {
 
 // Plays a session file in a fresh page and natively, comparing every snap; resolves to the
 // page, the browser's snaps (canvases by name) and the native run's folders, for further
-// checks. hooks.restart and hooks.resize as for playInBrowser; hooks.viewport, the page's size
-// (a session of a window size needs the viewport that gives its stage that size).
+// checks. hooks.restart, hooks.resize and hooks.page as for playInBrowser; hooks.viewport, the
+// page's size (a session of a window size needs the viewport that gives its stage that size);
+// hooks.setup(page), called before the page is loaded; hooks.places false, to leave the
+// windows' places unchecked.
 export async function checkSession(browser, test, sessionFile, fixtures, hooks = {}) {
   const session = parseSession(readFileSync(sessionFile, 'utf8'));
   const native = runNative(sessionFile, fixtures);
   const {size} = session;
   const page = await openSessionPage(
       browser, hooks.viewport || {width: size.width + 400, height: Math.max(size.height + 60, 600)});
+  if (hooks.setup) await hooks.setup(page);
   const query = size.kind === 'client' ? `?client=${size.width}x${size.height}` : '';
   await loadEditor(page, browser.url + query);
   const snaps = new Map();
@@ -301,7 +327,7 @@ export async function checkSession(browser, test, sessionFile, fixtures, hooks =
     ...hooks,
     snap: async (name) => {
       const canvases = await readCanvases(page);
-      compareWithNative(test, name, canvases, readNativeSnap(native.snaps, name));
+      compareWithNative(test, name, canvases, readNativeSnap(native.snaps, name), hooks.places !== false);
       snaps.set(name, canvases);
     },
   });

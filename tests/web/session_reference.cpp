@@ -24,6 +24,9 @@
 //   hold K [N]       K goes down (and N automatic repeats follow)
 //   release K        K goes up
 //   open NAME FILE   FILE of the fixture folder is put in the working folder as NAME
+//   not-kept TEXT    the browser's storage did not keep the last save or opened file, and the
+//                    page tells the editor so with TEXT (natively: the same word is posted)
+//   page NAME        the browser test acts on the page (natively nothing)
 //   snap NAME        the windows' pixels are written
 //   restart          the program ends and starts again in the same folder
 
@@ -188,6 +191,16 @@ int main(int argc, char** argv) {
         fs::copy_file(source, work / target, fs::copy_options::overwrite_existing, copied);
         if (copied) Fail("cannot copy " + source.string() + ": " + copied.message());
       });
+    } else if (word == "not-kept") {
+      std::string rest;
+      std::getline(words >> std::ws, rest);
+      if (rest.empty()) Fail("line " + std::to_string(line) + ": the text is missing");
+      script.Run([&running, rest] {
+        PostMessageA(running->WindowAt(0), WM_FILES_NOT_KEPT, 0,
+                     reinterpret_cast<LPARAM>(rest.c_str()));
+      });
+    } else if (word == "page") {
+      name();
     } else if (word == "snap") {
       const std::string snap = name();
       script.Run([&running, output, snap] { WriteSnap(*running, output, snap); });

@@ -1,6 +1,7 @@
 // The scene files in the browser's storage: W, a reload and E bring the scene back; the page's
 // controls download the files W wrote and open a file from the user's disk into the folder,
-// where E checks it as the desktop program does.
+// where E checks it as the desktop program does; a scene the edition before kept (in
+// Emscripten's IDBFS database) is found.
 
 import assert from 'node:assert/strict';
 import {existsSync, readFileSync, statSync, writeFileSync} from 'node:fs';
@@ -8,8 +9,9 @@ import path from 'node:path';
 import test from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {scratchFolder, startBrowser} from './browser.mjs';
-import {checkSession, kSite, requireBuilds} from './session.mjs';
+import {idle, loadEditor, readCanvases, scratchFolder, startBrowser} from './browser.mjs';
+import {checkSession, compareWithNative, kSite, openSessionPage, readNativeSnap, requireBuilds,
+        runNative} from './session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sessions = path.join(here, 'sessions');
@@ -83,6 +85,52 @@ test('a damaged path.dat opened through the page is refused by E, the scene unch
     assert.equal(changedOutside, 0, 'the scene is unchanged');
     assert.ok(changedInside > 0, 'the status line says what happened');
     assert.match(await page.$eval('#files-state', (e) => e.textContent), /Opened damaged-path\.dat as path\.dat \(34 bytes\)/);
+    assert.deepEqual(browser.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a scene kept by the edition before is found: E loads it', async () => {
+  requireBuilds();
+  // The native run saves the scene, starts again and loads it.
+  const native = runNative(path.join(sessions, 'persistence.txt'), sessions);
+  const files = {};
+  for (const name of ['obs.dat', 'path.dat']) files[name] = [...readFileSync(path.join(native.work, name))];
+  const browser = await startBrowser(kSite);
+  try {
+    const page = await openSessionPage(browser, {width: 880, height: 600});
+    // The folder as the edition before kept it: a database named after the folder, a record
+    // per path with the file's bytes in contents.
+    await page.goto(`${browser.url}page.css`);
+    await page.evaluate(async (kept) => {
+      const db = await new Promise((resolve, reject) => {
+        const r = indexedDB.open('/quorvane', 21);
+        r.onupgradeneeded = () => {
+          r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+        };
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+      });
+      const transaction = db.transaction('FILE_DATA', 'readwrite');
+      const store = transaction.objectStore('FILE_DATA');
+      store.put({timestamp: new Date(), mode: 16895}, '/quorvane');
+      for (const [name, bytes] of Object.entries(kept)) {
+        store.put({timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes)}, `/quorvane/${name}`);
+      }
+      await new Promise((resolve) => { transaction.oncomplete = resolve; });
+      db.close();
+    }, files);
+    // The style sheet's page asked for a favicon the site does not have: not the editor's.
+    browser.errors.length = 0;
+    await loadEditor(page, `${browser.url}?client=480x360`);
+    assert.deepEqual((await page.evaluate(() => window.quorvane.stored())).files, files);
+    assert.match(await page.$eval('#files-in-storage', (e) => e.textContent),
+                 /^obs\.dat: 36 bytes, path\.dat: [0-9,]+ bytes$/);
+    await page.focus('#stage canvas');
+    await page.keyboard.press('KeyE');
+    await idle(page);
+    compareWithNative('migrated', 'loaded', await readCanvases(page), readNativeSnap(native.snaps, 'loaded'));
     assert.deepEqual(browser.errors, []);
   } finally {
     await browser.close();

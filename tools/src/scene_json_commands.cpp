@@ -6,13 +6,14 @@
 #include "files/file_layout.h"
 #include "files/graph_file.h"
 #include "files/input_file.h"
+#include "files/json/scene_json_reader.h"
+#include "files/json/scene_json_writer.h"
 #include "files/obstacle_file.h"
 #include "files/scene_files.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"
 #include "tools/number_text.h"
 #include "tools/progress_bar.h"
-#include "tools/scene_json.h"
 #include "command_line.h"
 #include "option_kinds.h"
 
@@ -130,10 +131,11 @@ int RunImport(const ImportOptions& options, ToolStreams streams) {
 
   JsonOutput written = JsonOutput::object();
   std::string summary;
-  // Part and noun name a file in the results ("graph", "waypoint").
-  const auto report = [&](const std::string& path, const char* part, std::size_t entries,
+  // One written file in the results: its key ("graph") and the noun its entries are counted in
+  // ("waypoint").
+  const auto report = [&](const std::string& path, const char* key, std::size_t entries,
                           const std::string& noun, std::uint64_t bytes) {
-    written[part] = {{"file", path}, {noun + "s", entries}, {"bytes", bytes}};
+    written[key] = {{"file", path}, {noun + "s", entries}, {"bytes", bytes}};
     summary += (summary.empty() ? "wrote " : " and ") + path + " (" + Counted(entries, noun) + ")";
   };
   if (graph) report(graphPath, "graph", graph->records.size(), "waypoint", GraphFileSize(*graph));

@@ -20,7 +20,7 @@
 #include "lab/study/study_csv.h"
 #include "lab/study/study_database.h"
 #include "tools/import_map_command.h"
-#include "scene_random.h"
+#include "scene/scene_random.h"
 #include "study_plots.h"
 #include "tools/folder_check.h"
 #include "tools/json_output.h"

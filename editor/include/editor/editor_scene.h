@@ -1,6 +1,6 @@
 #pragma once
-// The scene an editor acts on. The editor's keys, clicks, saves, loads and paints are given one;
-// without it they act on the program's static scene objects.
+// The scene an editor acts on: the editor's keys, clicks, saves, loads and paints are given one,
+// the program's static scene objects (ProgramScene) or a scene of its own.
 
 #include "editor/editor_state.h"
 #include "route/route_search.h"

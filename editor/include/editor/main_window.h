@@ -13,7 +13,8 @@ inline constexpr WORD kMenuId = 109;
 inline constexpr WORD kAcceleratorTableId = 109;
 
 // The main window's procedure: keys and clicks to the window's editor, paints to the scene
-// drawing, and the About and Exit commands. The window's editor is the creation parameter,
+// drawing, the About and Exit commands, and the platform's word that a save's files were not
+// kept (on the status line). The window's editor is the creation parameter,
 // kept as the window's user value at WM_CREATE; a window made without one takes no input and
 // paints nothing of a scene.
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

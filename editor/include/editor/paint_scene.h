@@ -7,4 +7,4 @@
 // there between paints by the editor's painter, see ScenePainter) and copied to the window in
 // one step, then over them the route in blue with its step numbers, the obstacles in green, and
 // the mode, status and optimize texts at the top left. Changes nothing in the scene.
-void PaintScene(HWND window, Editor& editor = ProgramEditor());
+void PaintScene(HWND window, Editor& editor);

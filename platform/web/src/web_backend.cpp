@@ -14,7 +14,7 @@ namespace {
 enum EventField { kKind, kSurface, kKey, kFlags, kButton, kX, kY, kWidth, kHeight, kFieldCount };
 // Event kinds as web_backend.js numbers them.
 constexpr int kJsKeyDown = 0, kJsKeyUp = 1, kJsMouseMove = 2, kJsButtonDown = 3, kJsButtonUp = 4,
-              kJsClose = 5, kJsResize = 6, kJsExpose = 7;
+              kJsClose = 5, kJsResize = 6, kJsExpose = 7, kJsFilesNotKept = 8;
 constexpr int kFlagRepeat = 1, kFlagRightHand = 2;
 
 bool Translate(const int (&in)[kFieldCount], BackendEvent* out) {
@@ -28,6 +28,13 @@ bool Translate(const int (&in)[kFieldCount], BackendEvent* out) {
     case kJsClose: out->kind = Kind::close; break;
     case kJsResize: out->kind = Kind::resize; break;
     case kJsExpose: out->kind = Kind::expose; break;
+    case kJsFilesNotKept: {
+      out->kind = Kind::filesNotKept;
+      char text[512];
+      quorvane_web_event_text(text, sizeof text);
+      out->text = text;
+      break;
+    }
     default: return false;
   }
   out->surface = static_cast<SurfaceId>(in[kSurface]);

@@ -5,15 +5,17 @@
 //
 // The page passes in Module:
 //   stage            the element the canvases go on (its top-left corner is the screen's origin;
-//                    give it no border or padding)
+//                    give it no border or padding, and put it on a whole CSS pixel)
 //   fixedClient      optional [width, height]: a resizable surface's client area keeps this size
 //                    and the stage is made to fit it, instead of the surface filling the stage
 //   onProgramIdle    optional, called each time the program has handled everything and sleeps
 //   onProgramEnd     optional, called with the program's status when its main returns
 // and finds in Module:
 //   webIdle()        a promise of the next moment the program sleeps with no event waiting
-//   webStatistics()  presents so far, and the time (performance.now) of the last present and of
-//                    the input event before it
+//   webFilesNotKept(text)  tells the program that the files of a save were not kept, and why
+//   webStatistics()  presents so far, the time (performance.now) of the last present and of
+//                    the input event before it, and the most bytes of the unwinding stack a sleep
+//                    has taken so far, beside that stack's size
 
 var QuorvaneWebLibrary = {
   $QuorvaneWeb__deps: ['$Asyncify'],
@@ -35,14 +37,18 @@ var QuorvaneWebLibrary = {
 
     // Event kinds and flags, as web_backend.cpp reads them.
     KEY_DOWN: 0, KEY_UP: 1, MOUSE_MOVE: 2, BUTTON_DOWN: 3, BUTTON_UP: 4, RESIZE: 6, EXPOSE: 7,
+    FILES_NOT_KEPT: 8,
     REPEAT: 1, RIGHT_HAND: 2,
+    lastText: '',  // the text of the event handed over last
 
-    // Queues an event. A sleeping program wakes once the browser has finished dispatching the
+    // Queues an event (its fields as web_imports.h lists them, and a text for some). A sleeping program wakes once the browser has finished dispatching the
     // event (a microtask): the program never runs inside another's event dispatch, and events
     // that arrive together are handled together, as the desktop's queue holds them.
-    post: function(kind, surface, key, flags, button, x, y, width, height) {
+    post: function(kind, surface, key, flags, button, x, y, width, height, text) {
       var W = QuorvaneWeb;
-      W.queue.push([kind, surface, key, flags, button, x, y, width, height]);
+      var e = [kind, surface, key, flags, button, x, y, width, height];
+      if (text !== undefined) e.push(String(text));
+      W.queue.push(e);
       if (!W.wake || W.wakeScheduled) return;
       W.wakeScheduled = true;
       queueMicrotask(function() {
@@ -54,10 +60,22 @@ var QuorvaneWebLibrary = {
     wakeNow: function() {
       var wakeUp = QuorvaneWeb.wake;
       if (!wakeUp) return;
+      QuorvaneWeb.noteSleepStack();
       QuorvaneWeb.wake = null;
       QuorvaneWeb.sleeping = false;
       clearTimeout(QuorvaneWeb.timer);
       wakeUp();
+    },
+
+    // How much of the unwinding stack the sleep that ends now took (the program's frames from
+    // main to the sleep): the most is kept for webStatistics.
+    noteSleepStack: function() {
+      var data = Asyncify.currData;
+      if (!data) return;
+      var limit = HEAP32[(data >> 2) + 1];
+      var used = HEAP32[data >> 2] - (limit - Asyncify.StackSize);
+      var st = QuorvaneWeb.statistics;
+      if (used > st.sleepStackMost) st.sleepStackMost = used;
     },
 
     settleIdle: function() {
@@ -111,21 +129,127 @@ var QuorvaneWebLibrary = {
       return found;
     },
 
-    // The point of a mouse event on the stage, and on a surface's canvas.
+    // How many CSS pixels one of the program's pixels takes. Each program pixel covers a square
+    // of whole device pixels, the largest whole number that the device's pixel ratio holds (1
+    // below a ratio of 2), so that the frames show exactly, never smeared across device
+    // pixels: at a ratio of 1.5 a program pixel is one device pixel (2/3 of a CSS pixel), at 2
+    // and at 2.5 it is two by two.
+    pixelScale: 1,
+    devicePixels: 1,
+    ratio: 1,
+    updateScale: function() {
+      var ratio = window.devicePixelRatio || 1;
+      QuorvaneWeb.ratio = ratio;
+      var whole = Math.max(1, Math.floor(ratio + 1e-6));
+      QuorvaneWeb.devicePixels = whole;
+      QuorvaneWeb.pixelScale = whole / ratio;
+    },
+    css: function(pixels) {
+      return (pixels * QuorvaneWeb.pixelScale) + 'px';
+    },
+    // The place nearest to v (program pixels, at most 16 away) whose CSS position the browser
+    // holds exactly (a whole number of its 1/64 CSS pixel steps) and that falls on a device
+    // pixel: a canvas placed between device pixels is smoothed by the browser. At a ratio of
+    // 1.5 that is every third pixel, at 1.25 every fifth; at whole ratios every pixel.
+    devicePlace: function(v) {
+      var W = QuorvaneWeb;
+      var steps = function(c) {
+        var k = c * W.pixelScale * 64;
+        return Math.abs(k - Math.round(k)) < 1e-6;
+      };
+      for (var d = 0; d <= 16; ++d) {
+        if (steps(v - d)) return v - d;
+        if (steps(v + d)) return v + d;
+      }
+      return v;
+    },
+    // The stage's size in the program's pixels.
+    stageSize: function() {
+      var stage = QuorvaneWeb.stage;
+      var scale = QuorvaneWeb.pixelScale;
+      return [Math.floor(stage.clientWidth / scale + 1e-6), Math.floor(stage.clientHeight / scale + 1e-6)];
+    },
+    // Puts a canvas at its surface's place and size on the stage: at the place asked for (x,
+    // y), or the nearest that falls on device pixels (devicePlace), which it then reports as
+    // its place.
+    place: function(s) {
+      var W = QuorvaneWeb;
+      s.x = W.devicePlace(s.asked[0]);
+      s.y = W.devicePlace(s.asked[1]);
+      s.canvas.style.left = W.css(s.x);
+      s.canvas.style.top = W.css(s.y);
+      s.canvas.style.width = W.css(s.canvas.width);
+      s.canvas.style.height = W.css(s.canvas.height);
+      s.canvas.dataset.x = s.x;
+      s.canvas.dataset.y = s.y;
+    },
+    // The device's pixel ratio changed (the page was zoomed, or moved to another screen): every
+    // canvas is placed again, and a surface that fills the stage hears its new size. The media
+    // query tells at once where the browser sends it; each sleep looks again, for where it
+    // does not (an emulated ratio sends nothing).
+    watchRatio: function() {
+      var W = QuorvaneWeb;
+      if (W.ratioQuery) W.ratioQuery.removeEventListener('change', W.ratioChanged);
+      W.ratioQuery = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      W.ratioQuery.addEventListener('change', W.ratioChanged);
+    },
+    ratioQuery: null,
+    ratioChanged: function() {
+      var W = QuorvaneWeb;
+      if (!W.listeners) return;
+      W.updateScale();
+      W.watchRatio();
+      W.fixStage();
+      W.surfaces.forEach(function(s, id) {
+        W.place(s);
+        if (s.fill) W.announceFill(id, s);
+      });
+    },
+    // A fixed client area sizes the stage to hold it.
+    fixStage: function() {
+      var W = QuorvaneWeb;
+      var fixed = Module['fixedClient'];
+      if (!fixed || W.fixedTop === null) return;
+      W.stage.style.flex = 'none';
+      W.stage.style.width = W.css(fixed[0]);
+      W.stage.style.height = W.css(fixed[1] + W.fixedTop);
+    },
+    fixedTop: null,
+
+    // Where the mouse is, to the fraction of a CSS pixel: mouse events give whole CSS pixels,
+    // which at a fractional pixel scale miss some of the program's pixels; the pointer event
+    // that comes just before each of them gives the fraction.
+    pointer: null,
+    notePointer: function(e) {
+      if (e.pointerType === 'mouse') QuorvaneWeb.pointer = [e.clientX, e.clientY];
+    },
+    clientPoint: function(e) {
+      var p = QuorvaneWeb.pointer;
+      if (p && Math.floor(p[0]) === Math.floor(e.clientX) && Math.floor(p[1]) === Math.floor(e.clientY)) {
+        return p;
+      }
+      return [e.clientX, e.clientY];
+    },
+
+    // The point of a mouse event on the stage, and on a surface's canvas, in program pixels.
     stagePoint: function(e) {
       var r = QuorvaneWeb.stage.getBoundingClientRect();
-      return [Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top)];
+      var scale = QuorvaneWeb.pixelScale;
+      var c = QuorvaneWeb.clientPoint(e);
+      return [Math.floor((c[0] - r.left) / scale), Math.floor((c[1] - r.top) / scale)];
     },
     canvasPoint: function(id, e) {
       var r = QuorvaneWeb.surfaces.get(id).canvas.getBoundingClientRect();
-      return [Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top)];
+      var scale = QuorvaneWeb.pixelScale;
+      var c = QuorvaneWeb.clientPoint(e);
+      return [Math.floor((c[0] - r.left) / scale), Math.floor((c[1] - r.top) / scale)];
     },
 
     // The size a resizable surface takes: the stage's, or the fixed client area's.
     fillSize: function(s) {
       var fixed = Module['fixedClient'];
       if (fixed) return [fixed[0], fixed[1] + s.clientTop];
-      return [QuorvaneWeb.stage.clientWidth, QuorvaneWeb.stage.clientHeight];
+      return QuorvaneWeb.stageSize();
     },
     // Tells the program the size a resizable surface has now, when it has not heard it yet.
     announceFill: function(id, s) {
@@ -165,8 +289,11 @@ var QuorvaneWebLibrary = {
       W.pressed = new Map();
       W.idleWaiters = [];
       W.listeners = [];
-      W.statistics = {presents: 0, lastPresent: 0, lastInput: 0};
+      W.statistics = {presents: 0, lastPresent: 0, lastInput: 0, sleepStackMost: 0};
+      W.fixedTop = null;
       if (!W.stage) return;
+      W.updateScale();
+      W.watchRatio();
 
       W.listen(W.stage, 'keydown', function(e) {
         var vk = W.virtualKey(e);
@@ -193,6 +320,9 @@ var QuorvaneWebLibrary = {
       });
       W.listen(window, 'blur', function() { W.releaseHeldKeys(); });
 
+      ['pointermove', 'pointerdown', 'pointerup'].forEach(function(type) {
+        W.listen(window, type, W.notePointer, true);
+      });
       W.listen(W.stage, 'mousedown', function(e) {
         if (e.button > 2) return;
         var id = W.surfaceOf(e.target);
@@ -238,9 +368,16 @@ var QuorvaneWebLibrary = {
         });
       };
       Module['webStop'] = function() { QuorvaneWeb.stop(); };
+      // The page's word that the scene files a save wrote were not kept (text: what and why):
+      // the program shows it as a failed save.
+      Module['webFilesNotKept'] = function(text) {
+        if (!W.listeners) return;
+        W.post(W.FILES_NOT_KEPT, 0, 0, 0, 0, 0, 0, 0, 0, text);
+      };
       Module['webStatistics'] = function() {
         return {presents: W.statistics.presents, lastPresent: W.statistics.lastPresent,
-                lastInput: W.statistics.lastInput};
+                lastInput: W.statistics.lastInput, sleepStackMost: W.statistics.sleepStackMost,
+                sleepStackSize: Asyncify.StackSize};
       };
     },
 
@@ -249,6 +386,8 @@ var QuorvaneWebLibrary = {
       if (!W.listeners) return;
       if (W.observer) W.observer.disconnect();
       W.observer = null;
+      if (W.ratioQuery) W.ratioQuery.removeEventListener('change', W.ratioChanged);
+      W.ratioQuery = null;
       for (var i = 0; i < W.listeners.length; ++i) {
         var l = W.listeners[i];
         l[0].removeEventListener(l[1], l[2], l[3]);
@@ -271,9 +410,9 @@ var QuorvaneWebLibrary = {
 
   quorvane_web_screen__deps: ['$QuorvaneWeb'],
   quorvane_web_screen: function(size) {
-    var stage = QuorvaneWeb.stage;
-    HEAP32[size >> 2] = stage ? stage.clientWidth : 0;
-    HEAP32[(size >> 2) + 1] = stage ? stage.clientHeight : 0;
+    var area = QuorvaneWeb.stage ? QuorvaneWeb.stageSize() : [0, 0];
+    HEAP32[size >> 2] = area[0];
+    HEAP32[(size >> 2) + 1] = area[1];
   },
 
   quorvane_web_create__deps: ['$QuorvaneWeb'],
@@ -286,26 +425,18 @@ var QuorvaneWebLibrary = {
     canvas.setAttribute('aria-label', UTF8ToString(title));
     canvas.style.position = 'absolute';
     canvas.style.display = 'none';
-    var s = {canvas: canvas, context: null, x: x, y: y, clientTop: clientTop, fill: resizable !== 0,
-             announced: [width, height]};
+    var s = {canvas: canvas, context: null, asked: [x, y], x: x, y: y, clientTop: clientTop,
+             fill: resizable !== 0, announced: [width, height]};
     if (s.fill) {
-      s.x = 0;
-      s.y = 0;
-      var fixed = Module['fixedClient'];
-      if (fixed) {
-        W.stage.style.flex = 'none';
-        W.stage.style.width = fixed[0] + 'px';
-        W.stage.style.height = (fixed[1] + clientTop) + 'px';
-      }
+      s.asked = [0, 0];
+      W.fixedTop = clientTop;
+      W.fixStage();
       // The page is the window: its title is the window's.
       document.title = canvas.getAttribute('aria-label');
     }
     canvas.width = Math.max(width, 1);
     canvas.height = Math.max(height, 1);
-    canvas.style.left = s.x + 'px';
-    canvas.style.top = s.y + 'px';
-    canvas.style.width = canvas.width + 'px';
-    canvas.style.height = canvas.height + 'px';
+    W.place(s);
     s.context = canvas.getContext('2d', {alpha: false});
     W.stage.appendChild(canvas);
     W.surfaces.set(id, s);
@@ -337,10 +468,8 @@ var QuorvaneWebLibrary = {
       QuorvaneWeb.announceFill(id, s);
       return;
     }
-    s.x = x;
-    s.y = y;
-    s.canvas.style.left = x + 'px';
-    s.canvas.style.top = y + 'px';
+    s.asked = [x, y];
+    QuorvaneWeb.place(s);
   },
 
   quorvane_web_destroy__deps: ['$QuorvaneWeb'],
@@ -359,14 +488,22 @@ var QuorvaneWebLibrary = {
   quorvane_web_next_event: function(fields) {
     var e = QuorvaneWeb.queue.shift();
     if (!e) return 0;
-    for (var i = 0; i < e.length; ++i) HEAP32[(fields >> 2) + i] = e[i];
+    for (var i = 0; i < 9; ++i) HEAP32[(fields >> 2) + i] = e[i];
+    QuorvaneWeb.lastText = e.length > 9 ? e[9] : '';
     return 1;
+  },
+
+  quorvane_web_event_text__deps: ['$QuorvaneWeb'],
+  quorvane_web_event_text: function(buffer, size) {
+    stringToUTF8(QuorvaneWeb.lastText, buffer, size);
+    return lengthBytesUTF8(QuorvaneWeb.lastText);
   },
 
   quorvane_web_wait__deps: ['$QuorvaneWeb', '$Asyncify'],
   quorvane_web_wait: function(timeoutMs) {
     return Asyncify.handleSleep(function(wakeUp) {
       var W = QuorvaneWeb;
+      if ((window.devicePixelRatio || 1) !== W.ratio) W.ratioChanged();
       if (W.queue.length) {
         wakeUp();
         return;
@@ -388,8 +525,7 @@ var QuorvaneWebLibrary = {
       // Resizing clears the canvas: it takes the whole frame.
       canvas.width = width;
       canvas.height = height;
-      canvas.style.width = width + 'px';
-      canvas.style.height = height + 'px';
+      QuorvaneWeb.place(s);
       s.context = canvas.getContext('2d', {alpha: false});
       x = 0;
       y = 0;
@@ -420,10 +556,11 @@ var QuorvaneWebLibrary = {
     if (Module['onProgramEnd']) Module['onProgramEnd'](status);
   },
 
-  // fsync in place of Emscripten's, which with Asyncify sleeps while it writes the whole of an
-  // IndexedDB folder back, and would need every function of a save instrumented. The files
-  // live in memory, so there is nothing to flush; the page writes the folder back to the
-  // browser's storage once the program is idle after a save (see page.js).
+  // fsync in place of Emscripten's, which with Asyncify may sleep to write a folder back, and
+  // would need every function of a save instrumented. The files live in memory, so there is
+  // nothing to flush; the page keeps the files a save changed in the browser's storage once the
+  // program is idle after it, and tells the program when the storage did not keep them (see
+  // page.js).
   fd_sync__sig: 'ii',
   fd_sync__deps: ['$FS'],
   fd_sync: function(fd) {

@@ -1,7 +1,10 @@
 #pragma once
 // The functions of web_backend.js, the back end's part on the page (linked with --js-library).
-// Surfaces are named by their ids; positions are in CSS pixels of the stage, which are the
-// canvases' pixels.
+// Surfaces are named by their ids; positions and sizes are in the program's pixels, which are
+// the canvases' own: each is shown as a square of whole device pixels (one CSS pixel on a
+// screen of pixel ratio 1), so the stage's size in them follows the device's pixel ratio. A
+// canvas is put on device pixels, at the place nearest the one asked for where that can be
+// (at a ratio of 1.5 every third pixel); the client origin reports where it is.
 
 #include <cstdint>
 
@@ -22,6 +25,9 @@ void quorvane_web_destroy(int id);
 // The next waiting event into fields (kind, surface, key, flags, button, x, y, width, height);
 // 0 when none waits.
 int quorvane_web_next_event(int* fields);
+// The text of the event quorvane_web_next_event gave last (empty for most), as UTF-8 into
+// buffer (size bytes, the terminating NUL included, cut short when longer); its full length.
+int quorvane_web_event_text(char* buffer, int size);
 // Sleeps, yielding to the browser, until an event arrives or timeoutMs pass; returns at once
 // when one waits.
 void quorvane_web_wait(int timeoutMs);

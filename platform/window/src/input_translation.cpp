@@ -68,14 +68,16 @@ void DeliverMouse(const BackendEvent& e) {
     if (e.kind == Kind::buttonUp) PostUnseen(MakeMessage(nullptr, codes.release, 0, 0));
     return;
   }
+  // The client area's input goes to the window; an open pop-up takes it on its turn in the
+  // queue (MenuTakes).
   LONG bar = w->MenuBarHeight();
   bool inBar = e.position.y < bar;
-  if (press && w->hasMenu && (inBar || w->openPopup >= 0)) {
+  if (press && inBar) {
     Post(MakeMessage(w->handle, codes.nonClientPress, 0, PointParam(e.position.x, e.position.y)));
     return;
   }
-  if (inBar || (w->hasMenu && w->openPopup >= 0)) {
-    // Over the menu bar or an open pop-up a release reaches no window.
+  if (inBar) {
+    // Over the menu bar a release reaches no window.
     if (e.kind == Kind::buttonUp) PostUnseen(MakeMessage(nullptr, codes.release, 0, 0));
     return;
   }
@@ -115,6 +117,12 @@ class LayerSink final : public EventSink {
         if (Window* w = SurfaceWindow(e.surface)) w->needsPresent = true;
         break;
       case Kind::quit: PostQuitMessage(e.key); break;
+      case Kind::filesNotKept:
+        for (const auto& [id, w] : TheLayer().windows) {
+          if (w->dialog == nullptr && !w->destroying)
+            PostText(MakeMessage(w->handle, WM_FILES_NOT_KEPT, 0, 0), e.text);
+        }
+        break;
     }
   }
 };

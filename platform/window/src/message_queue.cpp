@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "input_translation.h"
+#include "menu_press.h"
 #include "mouse_buttons.h"
 #include "platform/clock.h"
 #include "window_layer.h"
@@ -41,10 +42,18 @@ bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
   return m.message >= first && m.message <= last;
 }
 
-// Finds the next message: posted messages in order, then the quit message, then a paint.
-bool NextMessage(MSG* out, HWND window, UINT first, UINT last, bool remove) {
+// Finds the next message: posted messages in order, then the quit message, then a paint. An
+// open menu takes its input on the way; menuTook tells whether it did.
+bool NextMessage(MSG* out, HWND window, UINT first, UINT last, bool remove,
+                 bool* menuTook = nullptr) {
   Layer& l = TheLayer();
   for (auto it = l.queue.begin(); it != l.queue.end();) {
+    if (MenuTakes(*it)) {
+      l.keys.Take(it->message);
+      it = l.queue.erase(it);
+      if (menuTook != nullptr) *menuTook = true;
+      continue;
+    }
     if (Undeliverable(*it)) {
       // Dropped unseen; a release still counts, so that nothing stays held in the key table.
       if (IsReleaseMessage(it->message.message)) l.keys.Take(it->message);
@@ -57,6 +66,7 @@ bool NextMessage(MSG* out, HWND window, UINT first, UINT last, bool remove) {
     }
     *out = it->message;
     if (remove) {
+      if (it->text) l.takenText = it->text;
       l.queue.erase(it);
       l.keys.Take(*out);
     }
@@ -78,13 +88,16 @@ bool NextMessage(MSG* out, HWND window, UINT first, UINT last, bool remove) {
 }
 
 // Pumps the back end until the next message is there, waiting for the back end between tries;
-// takes the message when remove. Without a back end no message can ever come: that is a
+// takes the message when remove. Without remove it also ends when an open menu has taken input
+// (the key table may have moved). Without a back end no message can ever come: that is a
 // programming error, reported as caller's, and the program stops.
 void WaitForMessage(const char* caller, MSG* out, HWND window, UINT first, UINT last, bool remove) {
   FreeDestroyedWindows();
   for (;;) {
     PumpBackend();
-    if (NextMessage(out, window, first, last, remove)) return;
+    bool menuTook = false;
+    if (NextMessage(out, window, first, last, remove, &menuTook)) return;
+    if (menuTook && !remove) return;
     PresentIdleWindows();
     Backend* backend = TheLayer().backend;
     if (backend == nullptr) {
@@ -121,6 +134,12 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Post(const MSG& m) { TheLayer().queue.push_back({m, false}); }
+
+void PostText(MSG m, std::string text) {
+  auto kept = std::make_shared<const std::string>(std::move(text));
+  m.lParam = reinterpret_cast<LPARAM>(kept->c_str());
+  TheLayer().queue.push_back({m, false, std::move(kept)});
+}
 
 void PostUnseen(const MSG& m) { TheLayer().queue.push_back({m, true}); }
 

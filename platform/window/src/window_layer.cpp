@@ -29,6 +29,8 @@ void ResetWindowSystem() {
   l.keys.Clear();
   l.input.Clear();
   l.modalDialogs.clear();
+  l.menuButtons = 0;
+  l.takenText.reset();
   l.creationAsked = false;
   l.creationSucceeded = false;
   ResetResources();

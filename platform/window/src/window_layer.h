@@ -28,6 +28,9 @@ struct Layer {
   KeyTable keys;   // as of the last input message taken from the queue
   KeyTable input;  // as input arrived from the back end
   std::vector<HWND> modalDialogs;  // running modal dialogs, innermost last
+  unsigned menuButtons = 0;
+  // The text of the last message taken that carried one (its lParam points into it).
+  std::shared_ptr<const std::string> takenText;  // buttons whose press a menu took (bit 1 << index in kButtonCodes)
   bool creationAsked = false;
   bool creationSucceeded = false;
 };

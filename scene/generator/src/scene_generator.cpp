@@ -106,10 +106,11 @@ std::vector<Vec3> ClickPositions(const SceneSetup& setup, std::size_t count) {
   return positions;
 }
 
-void DrawObstacles(ObstacleSet& set, const ScenePlan& plan) {
+void DrawObstacles(ObstacleSet& set, const ScenePlan& plan, const PlacedStep& placed) {
   for (const Obstacle& o : plan.obstacles) {
     set.PlaceSegmentPoint(o.x1, o.y1);
     set.PlaceSegmentPoint(o.x2, o.y2);
+    if (placed) placed();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "scene/reference/reference_waypoint_graph.h"
 
+#include <cstddef>
 #include <limits>
 
 #include "scene/truncate.h"
@@ -14,36 +15,49 @@ ReferenceWaypointGraph::ReferenceWaypointGraph(const ObstacleSet& obstacles)
     : obstacles_(obstacles) {}
 
 Waypoint* ReferenceWaypointGraph::AddWaypoint(const Vec3& position) {
-  Waypoint* w = Create();
-  w->position = position;
-  UpdateLinks(w->id, true);
-  return w;
+  // A new waypoint from the list: the next id, at the end of items, no links.
+  Waypoint* added = Create();
+  // Its position, coordinate by coordinate.
+  added->position.x = position.x;
+  added->position.y = position.y;
+  added->position.z = position.z;
+  // Its links, and those of the waypoints it sees.
+  UpdateLinks(added->id, true);
+  return added;
 }
 
 Waypoint* ReferenceWaypointGraph::FindNearest(const Vec3& position) const {
-  float best = std::numeric_limits<float>::max();
+  // The best distance so far is kept as a float32, starting at the largest finite one.
+  float best = 3.4028235e38f;
+  static_assert(3.4028235e38f == std::numeric_limits<float>::max());
   Waypoint* result = nullptr;
-  for (const auto& w : items) {
-    const double d = Distance(w->position, position);
-    if (d < static_cast<double>(best)) {
+  // Every waypoint, first to last: its distance, a double never rounded, against the best
+  // one, strictly; a nearer one becomes the result and its distance, rounded to float32, the
+  // best.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Waypoint* candidate = items[i].get();
+    const double d = Distance(candidate->position, position);
+    const double bestSoFar = best;
+    if (d < bestSoFar) {
       best = static_cast<float>(d);
-      result = w.get();
+      result = candidate;
     }
   }
   return result;
 }
 
 void ReferenceWaypointGraph::RemoveNearest(const Vec3& position) {
-  const Waypoint* nearest = FindNearest(position);
+  // The nearest waypoint; with none, nothing changes.
+  Waypoint* nearest = FindNearest(position);
   if (nearest == nullptr) return;
-  const std::int32_t id = nearest->id;
-  for (auto it = items.begin(); it != items.end(); ++it) {
-    if ((*it)->id == id) {
-      items.erase(it);
-      break;
-    }
-  }
-  UpdateLinks(id, false);
+  // Its id; the first waypoint in items with that id is destroyed and its slot erased, the
+  // others keeping their order.
+  const std::int32_t removedId = nearest->id;
+  std::size_t at = 0;
+  while (at < items.size() && items[at]->id != removedId) ++at;
+  if (at < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+  // The links to it go.
+  UpdateLinks(removedId, false);
 }
 
 bool ReferenceWaypointGraph::BlocksSight(const Waypoint& from, const Waypoint& to,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/types.h"
+#include "scene/generator/clicked_scene.h"
 #include "tools/client_size.h"
 #include "tools/tool_streams.h"
 
@@ -14,19 +14,14 @@ inline constexpr std::int32_t kMaxGeneratedWaypoints = 10000;
 inline constexpr std::int32_t kMaxGeneratedObstacles = 100000;
 
 struct GenerateOptions {
-  std::int32_t waypoints = 0;
-  std::int32_t obstacles = 0;
-  std::uint64_t seed = 0;
-  // The client area the clicks fall in.
-  LONG width = kDefaultClientWidth;
-  LONG height = kDefaultClientHeight;
+  // The counts, the seed and the client area the clicks fall in.
+  ClickedSceneSetup scene{0, 0, 0, kDefaultClientWidth, kDefaultClientHeight};
   std::string folder = ".";
   // Draw a progress bar on err (which is a terminal).
   bool progress = false;
   bool json = false;
 };
 
-// Clicks in obstacle mode, two per obstacle, then one click per waypoint in point mode, each at a
-// random whole point of the client area (x, then y, from SceneRandom); writes path.dat and then
-// obs.dat into the folder, as W does.
+// Makes the scene of random clicks in the client area (MakeClickedScene of the seed) and writes
+// path.dat and then obs.dat into the folder, as W does.
 int RunGenerate(const GenerateOptions& options, ToolStreams streams);

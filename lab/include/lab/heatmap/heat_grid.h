@@ -27,7 +27,6 @@ class HeatGrid {
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
-  std::int32_t CellSize() const { return cell_; }
   std::int32_t Columns() const { return columns_; }
   std::int32_t Rows() const { return rows_; }
   std::size_t Count() const {

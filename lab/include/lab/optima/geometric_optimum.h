@@ -61,9 +61,6 @@ class GeometricOptimum {
   // could have been chosen. Bit for bit the path of Path with FromStart.
   GeometricPath PathTo(const Sighting& start, const Sighting& goal) const;
 
-  // The corners' graph: corner i sees edges[first[i] .. first[i + 1]), ascending.
-  std::size_t EdgeCount() const { return targets_.size(); }
-
  private:
   // Dijkstra from the start's visible corners; settle(corner, distance) is told of each corner
   // as it is settled, before its edges are followed, and stops the search by returning false.
@@ -71,6 +68,8 @@ class GeometricOptimum {
   CornerDistances Search(const Sighting& start, Settle&& settle) const;
 
   ObstacleGeometry geometry_;
+  // The corners' graph: corner i sees targets_[first_[i] .. first_[i + 1]), ascending, at
+  // lengths_ of the same entries.
   std::vector<std::size_t> first_;
   std::vector<std::uint32_t> targets_;
   std::vector<double> lengths_;

@@ -147,9 +147,8 @@ class HeadlessBackend final : public Backend {
   Surface ClientPixels(std::size_t index) const;
   // How many times the surface was presented.
   int PresentCount(std::size_t index) const { return surfaces.at(index).presents; }
-  // How many script steps are handed over so far, and whether the script has run out.
+  // How many script steps are handed over so far.
   std::size_t StepsHandedOver() const { return next; }
-  bool ScriptDone() const { return next >= script.Steps().size(); }
 
   RECT ScreenArea() override;
   bool CreateSurface(SurfaceId id, const SurfaceDescription& wanted, std::string* error) override;

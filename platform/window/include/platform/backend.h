@@ -39,6 +39,8 @@ struct BackendEvent {
     resize,       // width, height: the surface's new size
     expose,       // the surface's pixels must be shown again
     quit,         // the back end has nothing more to give: end the program (code in key)
+    filesNotKept,  // text: the place that keeps the program's files (a browser's storage)
+                   // did not keep what the program saved, and why
   };
   Kind kind = Kind::expose;
   SurfaceId surface = 0;  // 0: not tied to a surface (keys then go to the active window)
@@ -49,6 +51,7 @@ struct BackendEvent {
   POINT position{};  // surface coordinates (the surface's top-left corner is 0, 0)
   LONG width = 0;
   LONG height = 0;
+  std::string text;
 };
 
 class EventSink {

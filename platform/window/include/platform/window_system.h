@@ -118,6 +118,12 @@ inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+// The first message number of our own, past every message of the classic desktop.
+inline constexpr UINT WM_APP = 0x8000;
+// Posted to every top-level window but dialogs when the place that keeps the program's files
+// (a browser's storage, behind the files the program saved) did not keep what was saved: lParam
+// points at the reason, a NUL-terminated text that stays valid while the message is handled.
+inline constexpr UINT WM_FILES_NOT_KEPT = WM_APP + 1;
 
 // Mouse message wParam flags.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -226,13 +232,22 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // produced when nothing else waits and a visible window has an invalid area (it stays until
 // the window is validated). Both calls pump the back end; GetMessageA waits for it when nothing
 // is there and returns FALSE for the quit message, PeekMessageA never waits. Input for a
-// destroyed or disabled window is dropped unseen, as is a button release on the menu bar or
-// while a pop-up is open; such a release still releases its key when a call reaches it in the
-// queue. Otherwise the key state changes when an input message is taken from the queue
-// (GetMessageA, or PeekMessageA with PM_REMOVE), not on a PM_NOREMOVE peek.
+// destroyed or disabled window is dropped unseen, as is a button release on the menu bar; such
+// a release still releases its key when a call reaches it in the queue. Otherwise the key state
+// changes when an input message is taken from the queue (GetMessageA, or PeekMessageA with
+// PM_REMOVE), not on a PM_NOREMOVE peek.
+//
+// While a window's pop-up menu is open, the menu takes that window's input as the calls reach
+// it in the queue (either call, whatever it filters), and no window procedure or loop sees it:
+// every key (Escape closes the pop-up; any other key, accelerators included, does nothing) and
+// every button press, which arrives as the press on the menu at its frame point (WM_NC...) and
+// opens, switches or picks, or closes the pop-up when it falls outside it; the releases of the
+// presses the menu took and the moves over the client area reach no window. What the menu takes
+// still moves the key table.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT options);
-// Blocks until a message is waiting (a paint included); removes nothing.
+// Blocks until a message is waiting (a paint included), or an open menu has taken input (the
+// key state may have changed); removes nothing.
 BOOL WaitMessage();
 // Puts a WM_CHAR for a letter, digit or space key-down at the front of the queue.
 BOOL TranslateMessage(const MSG* message);

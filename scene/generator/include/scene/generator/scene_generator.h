@@ -1,11 +1,12 @@
 #pragma once
-// Seeded scenes for the benchmarks and the tests, built the way a user builds them: obstacles
-// first, then waypoints placed one by one, each with AddWaypoint and the editor's extra
-// RebuildLinks of the new waypoint.
+// Seeded scenes built the way a user builds them: obstacles first, then waypoints placed one by
+// one, each with AddWaypoint and the editor's extra RebuildLinks of the new waypoint. The kinds
+// below are the benchmarks' and the tests' scenes; clicked_scene.h plans generate's.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,13 +57,20 @@ ScenePlan PlanScene(const SceneSetup& setup);
 // and count.
 std::vector<Vec3> ClickPositions(const SceneSetup& setup, std::size_t count);
 
+// Told after each obstacle drawn and each waypoint placed, for a progress report.
+using PlacedStep = std::function<void()>;
+
 // Draws the plan's obstacles with two PlaceSegmentPoint clicks each.
-void DrawObstacles(ObstacleSet& set, const ScenePlan& plan);
+void DrawObstacles(ObstacleSet& set, const ScenePlan& plan, const PlacedStep& placed = nullptr);
 
 // Places the waypoints as the editor's clicks do: AddWaypoint, then RebuildLinks of it.
 template <typename Graph>
-void PlaceOneByOne(Graph& graph, const std::vector<Vec3>& positions) {
-  for (const Vec3& p : positions) graph.RebuildLinks(graph.AddWaypoint(p));
+void PlaceOneByOne(Graph& graph, const std::vector<Vec3>& positions,
+                   const PlacedStep& placed = nullptr) {
+  for (const Vec3& p : positions) {
+    graph.RebuildLinks(graph.AddWaypoint(p));
+    if (placed) placed();
+  }
 }
 
 // When each waypoint of a one-by-one placement is rebuilt for the last time, and the first

@@ -1,5 +1,6 @@
 #pragma once
-// The random numbers of generated scenes: the same seed gives the same numbers everywhere.
+// The random numbers of scenes made by seeded clicks and of sampled queries: the same seed gives
+// the same numbers on every machine and with every standard library.
 
 #include <cstdint>
 #include <random>

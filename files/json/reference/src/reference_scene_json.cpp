@@ -1,13 +1,20 @@
-#include "tools/scene_json_reference.h"
+#include "files/json/reference/reference_scene_json.h"
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
 constexpr int kVersion = 1;
+
+// JSON whose numbers with a fraction are floats, read and written at float precision.
+using SceneJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                       std::int64_t, std::uint64_t, float>;
 
 // A fault in the JSON: where (a path such as "waypoints[2].id") and what.
 struct Fault {
@@ -248,9 +255,7 @@ StoredGraph WaypointsFromJson(const SceneJson& json, const SceneJson& list) {
   return graph;
 }
 
-}  // namespace
-
-SceneJson ReferenceSceneToJson(const StoredGraph* graph, const StoredObstacles* obstacles) {
+SceneJson SceneToJson(const StoredGraph* graph, const StoredObstacles* obstacles) {
   SceneJson json = {{"version", kVersion}};
   if (obstacles != nullptr) {
     if (obstacles->count != static_cast<std::int64_t>(obstacles->records.size())) {
@@ -265,6 +270,12 @@ SceneJson ReferenceSceneToJson(const StoredGraph* graph, const StoredObstacles* 
     json["waypoints"] = WaypointsJson(*graph);
   }
   return json;
+}
+
+}  // namespace
+
+std::string ReferenceSceneJsonText(const StoredGraph* graph, const StoredObstacles* obstacles) {
+  return SceneToJson(graph, obstacles).dump(2);
 }
 
 bool ReferenceSceneFromJson(const std::string& text, std::optional<StoredGraph>& graph,

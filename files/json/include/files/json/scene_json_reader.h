@@ -1,29 +1,16 @@
 #pragma once
-// The scene files as JSON and back, byte for byte: every float goes with its bit pattern, and
-// counts stored as 0 or below are kept. Both directions stream: the JSON is written as the
-// records are walked and read into records as it is parsed, so neither holds the JSON whole.
+// The scene files read from JSON as it is parsed, every value checked against the format as it
+// comes.
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "files/file_sink.h"
+#include "files/json/scene_json.h"
 #include "files/stored_graph.h"
 #include "files/stored_obstacles.h"
-
-// Called now and then with how far a long run has come, out of its total.
-using SceneJsonProgress = std::function<void(std::uint64_t done)>;
-
-// The number of steps WriteSceneJson reports progress in: one per record.
-std::uint64_t SceneJsonSteps(const StoredGraph* graph, const StoredObstacles* obstacles);
-
-// Writes the JSON of whichever parts are given (indented by two, as it is printed), without a
-// line end after it.
-void WriteSceneJson(FileSink& out, const StoredGraph* graph, const StoredObstacles* obstacles,
-                    const SceneJsonProgress& progress = nullptr);
 
 // Where reading JSON failed.
 enum class SceneJsonFault {

@@ -3,21 +3,14 @@
 // nlohmann-json, then printed or checked. It is the oracle of the streaming bridge's tests and
 // the baseline of its benchmarks; keep it plain.
 
-#include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "files/stored_graph.h"
 #include "files/stored_obstacles.h"
 
-// JSON whose numbers with a fraction are floats, read and written at float precision.
-using SceneJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
-                                       std::int64_t, std::uint64_t, float>;
-
-// The JSON of whichever parts are given; dump(2) prints it as export does.
-SceneJson ReferenceSceneToJson(const StoredGraph* graph, const StoredObstacles* obstacles);
+// The JSON of whichever parts are given, as export prints it (indented by two, no line end).
+std::string ReferenceSceneJsonText(const StoredGraph* graph, const StoredObstacles* obstacles);
 
 // Parses text whole, then reads the parts present (at least one). On a fault, false with where
 // and what in error (text that is no JSON: "not JSON: " and the parser's words).
