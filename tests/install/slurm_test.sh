@@ -201,7 +201,7 @@ grep -q "1 of 4 tasks have no shard: the study is not whole, nothing merged" mer
 # 3. A task killed while it runs, then run again, writes the shard a run of its own writes.
 mkdir "$work/killed"
 cd "$work/killed"
-"$cli" generate --waypoints 200 --obstacles 20 --seed 4 >/dev/null
+"$cli" generate --waypoints 300 --obstacles 20 --seed 4 >/dev/null
 "$cli" study --shard 2/4 --db own.sqlite >/dev/null
 job=$(sbatch --parsable --array=1-4 "$array")
 victim=""
@@ -211,7 +211,8 @@ for _ in $(seq 400); do
   sleep 0.05
 done
 [[ -n $victim ]] || fail "task 2 never started its study"
-sleep 0.5
+# Stopped at once, so that the kill meets the study in the middle of its run however fast it is.
+kill -STOP "$victim" || fail "task 2 ended before it could be stopped"
 kill -9 "$victim" || fail "task 2 ended before it could be killed"
 for _ in $(seq 200); do
   [[ $(squeue -h -j "${job}_2" -o %T 2>/dev/null) == "" ]] && break
