@@ -2,9 +2,12 @@
 # Builds the benchmarks (Release) into build-bench/, runs them, then the browser benchmark of
 # the web edition (built by scripts/web.sh into build-web/), and writes docs/benchmarks.md.
 # Arguments go to every benchmark program, for example --benchmark_filter=click/medium; a
-# program none of whose cases match writes no rows.
+# program none of whose cases match writes no rows, and a filtered run writes its table to
+# docs/benchmarks-filtered.md (ignored by git), leaving the full table as it was.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+table="$top/docs/benchmarks.md"
+if [[ "$*" == *--benchmark_filter=* ]]; then table="$top/docs/benchmarks-filtered.md"; fi
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh" "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON \
   -DQUORVANE_TESTS=OFF
@@ -43,11 +46,13 @@ if [[ "$*" != *--benchmark_filter=* || "$*" == *python* ]]; then
 fi
 # The browser benchmark: the web edition in headless Chromium, clicking the scene editor_bench
 # clicks in (made by web_bench_scene); bench_table puts its figures beside editor_bench's. Left
-# out by a filter that names none of its cases.
-if [[ -n "$(node "$top/bench/web_bench.mjs" --matching "$@")" ]]; then
+# out by a filter that names none of its cases. Its driver, puppeteer-core, is installed first
+# (on a fresh clone it is not there yet), and a failure to ask it fails the command.
+"$top/scripts/browser_tools.sh"
+matching=$(node "$top/bench/web_bench.mjs" --matching "$@")
+if [[ -n "$matching" ]]; then
   echo "== web_bench" >&2
   "$top/scripts/web.sh" --build
-  "$top/scripts/browser_tools.sh"
   scene="$top/build-bench/web-bench-scene"
   mkdir -p "$scene"
   "$top/build-bench/bench/web_bench_scene" "$scene" >/dev/null
@@ -60,5 +65,5 @@ if [[ ${#reports[@]} -eq 0 ]]; then
   echo "error: no benchmark matched" >&2
   exit 1
 fi
-"$top/build-bench/bench/bench_table" "$top/docs/benchmarks.md" "${reports[@]}"
-echo "== wrote docs/benchmarks.md" >&2
+"$top/build-bench/bench/bench_table" "$table" "${reports[@]}"
+echo "== wrote ${table#"$top/"}" >&2

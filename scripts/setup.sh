@@ -19,6 +19,9 @@ packages=(
   python3-pandas python3-matplotlib python3-ipykernel jupyter-nbconvert
   libcairo2-dev weasyprint poppler-utils
   emscripten node-acorn chromium
+  librsvg2-bin man-db groff-base bash-completion
+  dpkg-dev lintian desktop-file-utils appstream
+  slurmctld slurmd slurm-client munge sqlite3
   "$@"
 )
 # npm for the browser tests' packages, unless a Node.js of another origin brings its own.

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <functional>
-#include <new>
-#include <system_error>
-#include <thread>
+
+#include "paint_threads.h"
 
 namespace {
 
@@ -15,21 +13,12 @@ namespace {
 constexpr std::uint64_t kPixelsPerBand = std::uint64_t{1} << 21;
 constexpr int kMaxChosenBands = 4;
 
-// A build without threads (the web edition) draws every band on the calling thread, in order;
-// the bands write different pixels, so the picture is the same.
-#ifdef QUORVANE_NO_THREADS
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
-
 }  // namespace
 
 int BandedDrawing::ChooseBands(int setting, std::uint64_t pixels, int height) {
   int bands = setting;
   if (bands == 0) {
-    const auto cores =
-        kThreads ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    const int cores = PaintThreads();
     const auto wanted =
         static_cast<int>(std::min<std::uint64_t>(pixels / kPixelsPerBand + 1, kMaxChosenBands));
     bands = std::min(wanted, cores);
@@ -75,33 +64,5 @@ void BandedDrawing::Draw(int bands, const std::vector<Stroke>& strokes, double r
                          int height, const std::function<void(LONG top, LONG bottom)>& drawBand) {
   SplitRows(bands, strokes, rowFill, width, height);
   auto top = [this](int i) { return tops_[static_cast<std::size_t>(i)]; };
-  // What a band threw (out of memory), kept until every thread has finished.
-  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-  auto drawCatching = [&](int i) {
-    try {
-      drawBand(top(i), top(i + 1));
-    } catch (...) {
-      failures[static_cast<std::size_t>(i)] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(bands - 1));
-  for (int i = 1; i < bands; ++i) {
-    if (!kThreads) {
-      drawCatching(i);
-      continue;
-    }
-    try {
-      threads.emplace_back(drawCatching, i);
-    } catch (const std::system_error&) {
-      drawCatching(i);  // no thread to be had: draw it here
-    } catch (const std::bad_alloc&) {
-      drawCatching(i);
-    }
-  }
-  drawCatching(0);
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  RunInParts(bands, [&](int i) { drawBand(top(i), top(i + 1)); });
 }

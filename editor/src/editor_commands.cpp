@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
@@ -130,7 +131,8 @@ void ReportFilesNotKept(const EditorScene& scene, const char* text) {
 }
 
 // Reads and checks both files first. A damaged or unreadable file, or a missing path.dat (there
-// is no saved scene to load), leaves the scene exactly as it was and says so; a missing obs.dat
+// is no saved scene to load), leaves the scene exactly as it was and says so, with the byte a
+// damaged file breaks at or the system's reason, as the tool reports them; a missing obs.dat
 // beside a sound path.dat adds no obstacles.
 void LoadScene(const EditorScene& scene, const SceneFolder& folder) {
   std::vector<ObstacleRecord> obstacles;
@@ -146,9 +148,18 @@ void LoadScene(const EditorScene& scene, const SceneFolder& folder) {
     std::fprintf(stderr, "quorvane: %s\n", result->message.c_str());
     if (!refused.empty()) refused += " and ";
     refused += graph ? kGraphFileName : kObstacleFileName;
-    refused += result->status == FileStatus::Damaged   ? " is damaged"
-               : result->status == FileStatus::Missing ? " is missing"
-                                                       : " could not be read";
+    switch (result->status) {
+      case FileStatus::Damaged:
+        refused += " is damaged";
+        if (result->offset >= 0) refused += " at byte " + std::to_string(result->offset);
+        break;
+      case FileStatus::Missing:
+        refused += " is missing";
+        break;
+      default:
+        refused += " could not be read";
+        if (!result->reason.empty()) refused += ": " + result->reason;
+    }
   }
   if (!refused.empty()) {
     SetStatusText(scene.editorState, (refused + ": nothing loaded").c_str());

@@ -65,6 +65,8 @@ ScenePainter::ScenePainter() : parts_(std::make_unique<Parts>()) {}
 
 ScenePainter::~ScenePainter() { Forget(); }
 
+void ScenePainter::SetRecordParts(int parts) { parts_->comparison.SetParts(parts); }
+
 void ScenePainter::Forget() {
   if (layerDc_ != nullptr) DeleteDC(layerDc_);
   if (layer_ != nullptr) DeleteObject(layer_);
@@ -116,6 +118,7 @@ void ScenePainter::Draw(HDC dc, int width, int height, const SceneView& scene) {
 
   LayerComparison& comparison = parts_->comparison;
   const bool all = !comparison.Record(scene.waypoints, sameSize);
+  report_.recordParts = comparison.Parts();
   parts_->pairing.MakeStrokes(scene.waypoints, comparison.Recorded(), comparison.MissingLines(),
                               all, std::int64_t{width_} + height_);
   // A drawing that fails part way (out of memory) leaves the layer to be drawn again whole.

@@ -1,10 +1,9 @@
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "route/route_search.h"
 #include "search_report.h"
+#include "search_scratch.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr std::size_t kScannedRouteLength = 32;
 
 // The steps before i + 1 have dropped `dropped` steps, so position i was i + dropped.
 template <typename Report>
-void ShortenByScanning(std::vector<std::unique_ptr<RouteStep>>& steps, Report& report) {
+void ShortenByScanning(std::vector<RouteList::Owner>& steps, Report& report) {
   std::size_t dropped = 0;
   for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
     const Waypoint* w = steps[i]->waypoint;
@@ -51,27 +50,30 @@ void RouteSearch::Shorten(Report& report) {
 
   // For every link target, the last position whose waypoint links to it. A waypoint that
   // stands at several positions counts at its last one.
-  std::unordered_map<const Waypoint*, std::size_t> lastLinking;
-  std::unordered_set<const Waypoint*> seen;
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();
+  AddressTable<std::size_t>& lastLinking = scratch_->lastLinking;
+  AddressTable<bool>& seen = scratch_->seen;
+  lastLinking.Clear();
+  seen.Clear();
   for (std::size_t p = n; p-- > 0;) {
     const Waypoint* w = steps[p]->waypoint;
-    if (!seen.insert(w).second) continue;
-    for (const auto& link : w->links.items) lastLinking.try_emplace(link->target, p);
+    if (!seen.Insert(w, true).second) continue;
+    for (const auto& link : w->links.items) lastLinking.Insert(link->target, p);
   }
 
   // The route is kept followed by steps[next ...], which are still as they were.
-  std::vector<std::unique_ptr<RouteStep>> kept;
+  std::vector<RouteList::Owner> kept;
   kept.reserve(n);
   kept.push_back(std::move(steps[0]));
   std::size_t next = 1;
   while (next < n) {
     // kept.back() stands at position i (next - 1 of the route as it was); steps[next] at
     // i + 1, steps[next + 1] at i + 2.
-    const auto found = lastLinking.find(kept.back()->waypoint);
-    if (found != lastLinking.end() && found->second >= next + 1) {
-      report.Shortcut(next - 1, found->second);
-      for (std::size_t p = next; p < found->second; ++p) steps[p].reset();
-      next = found->second;
+    const std::size_t* const found = lastLinking.Find(kept.back()->waypoint);
+    if (found != nullptr && *found >= next + 1) {
+      report.Shortcut(next - 1, *found);
+      for (std::size_t p = next; p < *found; ++p) steps[p].reset();
+      next = *found;
     }
     kept.push_back(std::move(steps[next]));
     ++next;

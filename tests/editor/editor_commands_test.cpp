@@ -314,7 +314,7 @@ TEST_F(EditorCommands, ADamagedGraphFileLeavesTheSceneAsItWas) {
   EXPECT_EQ(waypointGraph.items[0].get(), first);
   EXPECT_EQ(WaypointIds(waypointGraph), (std::vector<std::int32_t>{0, 1}));
   EXPECT_TRUE(obstacleSet.items.empty());
-  EXPECT_STREQ(editorState.statusText, "path.dat is damaged: nothing loaded");
+  EXPECT_STREQ(editorState.statusText, "path.dat is damaged at byte 7: nothing loaded");
 }
 
 // With no saved scene in the folder, E must not lose the unsaved waypoints.
@@ -350,8 +350,48 @@ TEST_F(EditorCommands, AFifoAsTheGraphFileIsRefusedAtOnce) {
   script.Click(MouseButton::left, 100, 100).Press('E');
   EXPECT_EQ(Run(std::move(script)), 0);
   EXPECT_EQ(waypointGraph.items.size(), 1u);
-  EXPECT_STREQ(editorState.statusText, "path.dat could not be read: nothing loaded");
+  EXPECT_STREQ(editorState.statusText,
+               "path.dat could not be read: not a regular file: nothing loaded");
   EXPECT_TRUE(std::filesystem::is_fifo(File("path.dat")));
+}
+
+// A refused load says why, as the tool says it: the system's reason, or the byte a damaged file
+// breaks at; each refused file is named, and nothing is loaded.
+TEST_F(EditorCommands, ARefusedLoadGivesTheReasonOfEachFile) {
+  const std::vector<std::uint8_t> sound = Hex("01000000 07000000 0000c842 00000000 00004842 00000000");
+  // Record 0 (file id 7) links to file id 12, which no record has: the link is at byte 24.
+  const std::vector<std::uint8_t> dangling =
+      Hex("01000000 07000000 0000c842 00000000 00004842 01000000 0c000000 0000803f");
+  const std::vector<std::uint8_t> cutObstacles = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0,
+                                                  4, 0, 0, 0, 9};
+  const struct {
+    std::function<void()> make;
+    const char* status;
+  } cases[] = {
+      {[&] { std::filesystem::create_directory(File("path.dat")); },
+       "path.dat could not be read: Is a directory: nothing loaded"},
+      {[&] { WriteBytes(File("path.dat"), dangling); },
+       "path.dat is damaged at byte 24: nothing loaded"},
+      {[&] {
+         WriteBytes(File("path.dat"), sound);
+         WriteBytes(File("obs.dat"), cutObstacles);
+       },
+       "obs.dat is damaged at byte 21: nothing loaded"},
+      {[&] { WriteBytes(File("obs.dat"), cutObstacles); },
+       "obs.dat is damaged at byte 21 and path.dat is missing: nothing loaded"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(File("path.dat"));
+    std::filesystem::remove_all(File("obs.dat"));
+    c.make();
+    waypointGraph.Clear();
+    HeadlessScript script;
+    script.Click(MouseButton::left, 100, 100).Press('E');
+    EXPECT_EQ(Run(std::move(script)), 0);
+    EXPECT_EQ(waypointGraph.items.size(), 1u) << c.status;
+    EXPECT_TRUE(obstacleSet.items.empty()) << c.status;
+    EXPECT_STREQ(editorState.statusText, c.status);
+  }
 }
 
 // On a full disk W changes neither file and says why.

@@ -137,9 +137,13 @@ TEST_F(ScenePainterTest, LinesOfEveryKindMatchInEveryBandSplit) {
   }
 }
 
-TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
+// The same with the record of the scene split into parts (0 chooses: one part here).
+class ScenePainterInParts : public ScenePainterTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScenePainterInParts, TheKeptLayerFollowsTheLiveScene) {
   // Each change is made by writing the records directly, as anyone may; the painter must see
   // it at the next paint. redrawn says whether the layer had to be drawn again whole.
+  painter.SetRecordParts(GetParam());
   Waypoint* a = Add(10, 10);
   Waypoint* b = Add(80, 50);
   Waypoint* c = Add(40.5f, 30);
@@ -160,6 +164,12 @@ TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
          Waypoint* d = Add(70, 10);
          Link(d, c);
          Link(c, d);
+       },
+       false},
+      {"a waypoint put before the last of the list",
+       [&] {
+         Link(Add(20, 50), a);
+         std::rotate(graph.items.end() - 2, graph.items.end() - 1, graph.items.end());
        },
        false},
       {"a link added before the others of its list",
@@ -207,8 +217,13 @@ TEST_F(ScenePainterTest, TheKeptLayerFollowsTheLiveScene) {
     s.apply();
     ASSERT_TRUE(PaintsAlike()) << s.change;
     EXPECT_EQ(painter.LastPaint().redrawn, s.redrawn) << s.change;
+    EXPECT_EQ(painter.LastPaint().recordParts,
+              std::clamp<int>(GetParam(), 1, static_cast<int>(graph.items.size())))
+        << s.change;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, ScenePainterInParts, ::testing::Values(0, 1, 2, 3, 9));
 
 TEST_F(ScenePainterTest, RouteObstaclesAndTextsAreDrawnOverTheLayer) {
   RouteBetween(Add(5, 5), Add(90, 60));

@@ -189,8 +189,13 @@ TEST_F(FileKinds, ASaveRemovesTheTemporaryFilesNoOneHolds) {
 }
 
 TEST_F(FileKinds, ASaveKilledAtAnyInstantLeavesTheOldPairOrTheNewOne) {
-  const std::string graphPath = folder / "path.dat";
-  const std::string obstaclePath = folder / "obs.dat";
+  // In memory (/dev/shm, where there is one): the sweep makes some sixty saves of 4.8 MB, each
+  // synced, and on a disk that others write to at the same time the syncs alone took most of the
+  // alarm's minute. What is tested is the instants of the kill, not the disk.
+  const TestFolder memory(fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                       : fs::temp_directory_path());
+  const std::string graphPath = memory / "path.dat";
+  const std::string obstaclePath = memory / "obs.dat";
   FillScene(graph, obstacles, 2000, 300);  // about 4.8 MB
   const std::vector<std::uint8_t> newGraph = GraphFileBytes(graph);
   const std::vector<std::uint8_t> newObstacles = ObstacleFileBytes(obstacles);
@@ -263,7 +268,7 @@ TEST_F(FileKinds, ASaveKilledAtAnyInstantLeavesTheOldPairOrTheNewOne) {
     }
     // The next save leaves the new pair and no temporary file.
     ASSERT_TRUE(SaveSceneFiles(graph, obstacles, graphPath, obstaclePath).Succeeded());
-    EXPECT_EQ(Names(folder.path), (std::set<std::string>{"obs.dat", "path.dat"})) << "instant " << k;
+    EXPECT_EQ(Names(memory.path), (std::set<std::string>{"obs.dat", "path.dat"})) << "instant " << k;
   }
   std::printf("killed at %d instants: %d old pairs, %d new pairs, %d in the renames' window\n",
               kInstants, oldPairs, newPairs, mixed);

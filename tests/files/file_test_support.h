@@ -24,12 +24,12 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/mount_guard.h"
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (or under another), removed with everything
+// in it.
 class TestFolder {
  public:
-  TestFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvane-files-XXXXXX").string();
+  explicit TestFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path()) {
+    std::string pattern = (under / "quorvane-files-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path = pattern;
   }

@@ -112,6 +112,9 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+// The probe has no command line of its own: it always opens its window.
+std::optional<int> AnswerCommandLine(int, const char* const*) { return std::nullopt; }
+
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   programInstance = instance;
   ResourceTable resources;

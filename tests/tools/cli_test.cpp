@@ -1,5 +1,6 @@
 // The command line as a whole: help, usage errors and their status.
 #include "tool_test_support.h"
+#include "version/project_version.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(CommandLine, UsageErrorsEndWithStatus2AndTouchNothing) {
     for (const std::string& a : args) line += a + " ";
     const ToolResult r = Run(args);
     EXPECT_EQ(r.status, 2) << line << "\n" << r;
-    EXPECT_NE(r.err, "") << line;
+    EXPECT_TRUE(r.err.starts_with("quorvane-cli: ")) << line << "\n" << r;
     EXPECT_EQ(r.out, "") << line;
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"path.dat"}));
@@ -80,9 +81,17 @@ TEST_F(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"frobnicate", "--json"},
        "quorvane-cli: unknown command \"frobnicate\"; see --help for the commands\n"},
       {{"--frob"}, "quorvane-cli: unknown option \"--frob\"; see --help for the commands\n"},
-      {{"info", "--graph", ""}, "--graph: the file name is empty\n"},
-      {{"render", "-o", ""}, "--output: the file name is empty\n"},
-      {{"import", ""}, "file: the file name is empty\n"},
+      {{}, "quorvane-cli: no command given; see --help for the commands\n"},
+      {{"info", "--graph", ""}, "quorvane-cli: --graph: the file name is empty\n"},
+      {{"render", "-o", ""}, "quorvane-cli: --output: the file name is empty\n"},
+      {{"import", ""}, "quorvane-cli: file: the file name is empty\n"},
+      // An unknown option is the error, not the required option the parse found missing.
+      {{"route", "--bogus"}, "quorvane-cli: unknown option \"--bogus\" for route\n"},
+      {{"route", "--graph", "path.dat", "--from", "1", "--to", "2", "--bogus"},
+       "quorvane-cli: unknown option \"--bogus\" for route\n"},
+      {{"study", "merge", "--graph", "a.dat"}, "quorvane-cli: unknown option \"--graph\" for study merge\n"},
+      {{"info", "extra"}, "quorvane-cli: unexpected argument \"extra\" for info\n"},
+      {{"route", "--graph", "path.dat", "--from", "1"}, "quorvane-cli: --to is required\n"},
   };
   for (const auto& c : cases) {
     const ToolResult r = Run(c.args);
@@ -110,8 +119,54 @@ TEST_F(CommandLine, NumbersAreReadAsDecimalsOnceAndSizesEitherWay) {
   const ToolResult bad = Run({"render", "--size", "3x2x1", "-o", "y.png"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err,
-            "--size: \"3x2x1\" is not WxH with each side from 1 to 4096\n"
-            "Run with --help for more information.\n");
+            "quorvane-cli: --size: \"3x2x1\" is not WxH with each side from 1 to 4096\n"
+            "Try 'quorvane-cli render --help' for more information.\n");
+}
+
+TEST_F(CommandLine, VersionIsTheProjectsWithTheBuildsCommit) {
+  const ToolResult r = Run({"--version"});
+  EXPECT_EQ(r.status, 0) << r;
+  EXPECT_EQ(r.err, "");
+  const std::string first = r.out.substr(0, r.out.find('\n'));
+  EXPECT_EQ(first, std::string("quorvane-cli ") + QUORVANE_VERSION);
+  // The tests are built from a checkout: the commit follows, 40 hex digits.
+  const std::string rest = r.out.substr(first.size() + 1);
+  ASSERT_TRUE(rest.starts_with("built from commit ")) << r;
+  const std::string commit = rest.substr(18, 40);
+  EXPECT_EQ(commit.find_first_not_of("0123456789abcdef"), std::string::npos) << commit;
+  EXPECT_EQ(commit.size(), 40u);
+}
+
+// Help names each value by what it is: numbers, ids, sizes, folders, files by their kind.
+TEST_F(CommandLine, HelpNamesNumbersFoldersAndFilesAsSuch) {
+  const struct {
+    std::vector<std::string> command;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"study"},
+       {"--plots DIR", "--threads N", "--sample N", "--seed S", "--shard K/N", "--db FILE.sqlite",
+        "--scen FILE.scen", "--map FILE.map", "--cell N", "--csv FILE.csv", "--pairs all ",
+        "--plot-format png|svg|pdf"}},
+      {{"trace"}, {"--frames DIR", "--gif FILE.gif", "--delay MS", "--from ID", "--size WxH"}},
+      {{"generate"}, {"--in DIR", "--waypoints N", "--seed S"}},
+      {{"import"}, {"--in DIR", "FILE.json"}},
+      {{"replay"}, {"--in DIR", "--png FILE.png"}},
+      {{"heatmap"}, {"--kind detour|unseen|usage", "--to ID", "--db FILE.sqlite", "--json",
+                     "--links all|faint|none"}},
+      {{"render"}, {"-o,--output FILE.png|svg|pdf", "--links all|faint|none"}},
+      {{"study", "report"}, {"FILE.sqlite", "-o,--output DIR"}},
+      {{"import-map"}, {"--in DIR", "--waypoints corners|grid:K|none", "FILE.map"}},
+      {{"study", "merge"}, {"FILE.sqlite", "-o,--output FILE.sqlite"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.command;
+    args.push_back("--help");
+    const ToolResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r;
+    for (const std::string& shown : c.shown)
+      EXPECT_NE(r.out.find(shown), std::string::npos) << c.command[0] << ": " << shown;
+    EXPECT_EQ(r.out.find("TEXT"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

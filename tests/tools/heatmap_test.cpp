@@ -178,6 +178,46 @@ TEST_F(Heatmap, UsageCountsTheStudysStepsOverEachLink) {
   EXPECT_NE(r.out.find(": 12 queries, "), std::string::npos) << r;
 }
 
+// --json gives the summary's figures, worked by hand as in the tests above.
+TEST_F(Heatmap, JsonGivesTheSummarysFigures) {
+  const ToolResult detour = Run({"heatmap", "--kind", "detour", "--to", "1", "--size", "400x400",
+                                 "--cell", "20", "-o", "d.png", "--json"});
+  ASSERT_EQ(detour.status, 0) << detour;
+  const auto d = ParseJson(detour.out);
+  EXPECT_EQ(d["kind"], "detour");
+  EXPECT_EQ(d["image"], "d.png");
+  EXPECT_EQ(d["width"], 400);
+  EXPECT_EQ(d["height"], 468);
+  EXPECT_TRUE(d["csv"].is_null());
+  EXPECT_EQ(d["to"], 1);
+  EXPECT_EQ(d["cells"], 400);
+  EXPECT_EQ(d["detour"]["min"].get<double>(), 1.0);
+  EXPECT_EQ(d["detour"]["max"].get<double>(), std::sqrt(13600.0) / std::sqrt(12500.0));
+  EXPECT_GT(d["without_figure"].get<int>(), 0);
+  EXPECT_TRUE(std::filesystem::exists(Path("d.png")));
+
+  WriteBytes(Path("alone.dat"), GraphBytes({{7, 100, 0, 100, {}}}));
+  const ToolResult unseen = Run({"heatmap", "--graph", "alone.dat", "--obstacles", "obs.dat",
+                                 "--kind", "unseen", "--size", "400x200", "-o", "u.png", "--csv",
+                                 "u.csv", "--json"});
+  ASSERT_EQ(unseen.status, 0) << unseen;
+  const auto u = ParseJson(unseen.out);
+  EXPECT_EQ(u["csv"], "u.csv");
+  EXPECT_EQ(u["cells"], 800);
+  EXPECT_EQ(u["pixels"], 80000);
+  EXPECT_EQ(u["unseen_pixels"].get<int>(), 100 * u["unseen_cells"].get<int>());
+
+  ASSERT_EQ(Run({"study", "--db", "s.sqlite"}).status, 0);
+  const ToolResult usage =
+      Run({"heatmap", "--kind", "usage", "--db", "s.sqlite", "-o", "use.png", "--json"});
+  ASSERT_EQ(usage.status, 0) << usage;
+  const auto k = ParseJson(usage.out);
+  EXPECT_EQ(k["database"], "s.sqlite");
+  EXPECT_EQ(k["queries"], 12);
+  EXPECT_EQ(k["links"], 6);
+  EXPECT_LE(k["links_taken"].get<int>(), 6);
+}
+
 TEST_F(Heatmap, BadInputGetsTheToolsStatusesAndWritesNothing) {
   ASSERT_EQ(Run({"study", "--db", "s.sqlite"}).status, 0);
   WriteBytes(Path("other.dat"), GraphBytes({{0, 100, 0, 100, {}}}));

@@ -105,7 +105,7 @@ TEST_F(ScenarioStudy, BadScenariosAndMismatchedScenesWriteNothing) {
   WriteText(Path("other.map"), "type octile\nheight 3\nwidth 6\nmap\n......\n......\n......\n");
   // What the command line says of a usage error.
   const auto usage = [](const std::string& message) {
-    return message + "\nRun with --help for more information.\n";
+    return "quorvane-cli: " + message + "\nTry 'quorvane-cli study --help' for more information.\n";
   };
   const struct {
     std::vector<std::string> args;

@@ -119,8 +119,9 @@ TEST_F(Study, BadInputIsRefusedAndNothingIsWritten) {
       "quorvane-cli: cut.dat is damaged: the file ends inside waypoint record 0 (byte 5 of 24 "
       "expected)\n";
   // What the command line says of a usage error.
-  const auto usage = [](const std::string& message) {
-    return message + "\nRun with --help for more information.\n";
+  const auto usage = [](const std::string& message, const std::string& command = "study") {
+    return "quorvane-cli: " + message + "\nTry 'quorvane-cli " + command +
+           " --help' for more information.\n";
   };
   const std::vector<Case> cases = {
       {{"study", "--pairs-file", "pairs.txt"}, 1,
@@ -142,7 +143,7 @@ TEST_F(Study, BadInputIsRefusedAndNothingIsWritten) {
        "quorvane-cli: path.dat has no waypoint with file id 999\n"},
       {{"compare", "--graph", "cut.dat", "--from", "1", "--to", "2"}, 1, cut},
       {{"compare", "--from", "x", "--to", "2"}, 2,
-       usage(R"(--from: "x" is not a whole number from -2147483648 to 2147483647)")},
+       usage(R"(--from: "x" is not a whole number from -2147483648 to 2147483647)", "compare")},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

@@ -54,6 +54,7 @@ void AddGenerateCommand(CommandLine& commands) {
       ->required();
   AddWholeNumberOption(generate, "--seed", options->scene.seed, std::uint64_t{0},
                        std::numeric_limits<std::uint64_t>::max(), "The seed of the random numbers")
+      ->type_name("S")
       ->required();
   AddClientSizeOption(generate, "--size", options->scene.width, options->scene.height,
                       "The client area the clicks fall in, WxH (default 800x600)");

@@ -94,17 +94,28 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
   HeatmapLinks linkLayer;
   if (links != LinkStyle::all) linkLayer = {&withLinks, &painted[0].pixels, links};
   std::string summary, csv;
+  JsonOutput figures = JsonOutput::object();  // the summary's figures, for --json
   switch (kind) {
     case HeatmapKind::detour: {
       const std::vector<DetourCell> cells = DetourMap(scene, grid, *goal);
       summary = DrawDetourHeatmap(picture, options.height, scene, grid, *goal, cells, linkLayer);
       csv = DetourCsv(scene, grid, cells);
+      const DetourRange range = DetourRangeOf(cells);
+      figures = {{"to", scene.FileId(*goal)},
+                 {"cells", cells.size()},
+                 {"detour", range.lo ? JsonOutput{{"min", *range.lo}, {"max", *range.hi}}
+                                     : JsonOutput(nullptr)},
+                 {"without_figure", range.missing}};
       break;
     }
     case HeatmapKind::unseen: {
       const UnseenMap unseen = MapUnseen(scene, grid);
       summary = DrawUnseenHeatmap(picture, options.height, grid, unseen, linkLayer);
       csv = UnseenCsv(grid, unseen);
+      figures = {{"cells", grid.Count()},
+                 {"unseen_cells", unseen.unseenCells},
+                 {"pixels", unseen.pixels},
+                 {"unseen_pixels", unseen.unseenPixels}};
       break;
     }
     case HeatmapKind::usage: {
@@ -117,6 +128,15 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
       summary = DrawUsageHeatmap(picture, options.height, scene, *usage, options.database,
                                  linkLayer);
       csv = UsageCsv(scene, *usage);
+      std::size_t links = 0, taken = 0;
+      for (std::size_t w = 0; w < scene.Size(); ++w)
+        for (std::size_t l = 0; l < scene.At(w)->links.items.size(); ++l, ++links)
+          if (usage->Taken(w, l) > 0) ++taken;
+      figures = {{"database", options.database},
+                 {"queries", usage->Queries()},
+                 {"links", links},
+                 {"links_taken", taken},
+                 {"most_taken", usage->Most()}};
       break;
     }
   }
@@ -129,9 +149,19 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
-  streams.out << "wrote " << options.image << ", " << picture.width << " x " << picture.height
-              << ": " << summary << '\n';
-  if (!options.csv.empty()) streams.out << "wrote " << options.csv << '\n';
+  if (options.json) {
+    JsonOutput result = {{"kind", KindName(kind)},
+                         {"image", options.image},
+                         {"width", picture.width},
+                         {"height", picture.height},
+                         {"csv", options.csv.empty() ? JsonOutput(nullptr) : JsonOutput(options.csv)}};
+    result.update(figures);
+    WriteJson(streams.out, result);
+  } else {
+    streams.out << "wrote " << options.image << ", " << picture.width << " x " << picture.height
+                << ": " << summary << '\n';
+    if (!options.csv.empty()) streams.out << "wrote " << options.csv << '\n';
+  }
   return FinishOutput(streams);
 }
 
@@ -152,15 +182,20 @@ void AddHeatmapCommand(CommandLine& commands) {
         }
         return "\"" + text + "\" is not detour, unseen or usage";
       },
-      "detour (with --to), unseen, or usage (with --db)")
+      "detour (with --to), unseen, or usage (with --db)", "detour|unseen|usage")
       ->required();
   AddFileIdOption(heatmap, "--to", options->to, "detour: the goal's file id");
-  AddFileOption(heatmap, "--db", options->database, "usage: the study's database");
+  AddFileOption(heatmap, "--db", options->database, "usage: the study's database")
+      ->type_name("FILE.sqlite");
   AddWholeNumberOption(heatmap, "--cell", options->cell, 1, kMaxClientSide,
                        "The cells' side in pixels (default 10)");
   AddClientSizeOption(heatmap, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")->required();
-  AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV");
+  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")
+      ->type_name("FILE.png")
+      ->required();
+  AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV")
+      ->type_name("FILE.csv");
   AddLinkStyleOption(heatmap, options->links);
+  AddJsonFlag(heatmap, options->json);
 }

@@ -69,7 +69,9 @@ void AddImportMapCommand(CommandLine& commands) {
         options->progress = terminal;
         return RunImportMap(*options, streams);
       });
-  AddFileOption(command, "map", options->mapPath, "The map file (type octile)")->required();
+  AddFileOption(command, "map", options->mapPath, "The map file (type octile)")
+      ->type_name("FILE.map")
+      ->required();
   AddCellSizeOption(command, options->cell);
   AddReadOption(
       command, "--waypoints",
@@ -80,7 +82,8 @@ void AddImportMapCommand(CommandLine& commands) {
         options->rule = *rule;
         return {};
       },
-      "Where the waypoints go: corners (the default), grid:K or none");
+      "Where the waypoints go: corners (the default), grid:K or none",
+      "corners|grid:K|none");
   AddFolderOption(command, options->folder, "The folder to write to");
   AddJsonFlag(command, options->json);
 }

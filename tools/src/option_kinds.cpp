@@ -25,10 +25,10 @@ std::optional<T> Decimal(const std::string& text, T min, T max) {
 
 CLI::Option* AddReadOption(CLI::App& command, const std::string& name,
                            std::function<std::string(const std::string&)> read,
-                           const std::string& description) {
+                           const std::string& description, const std::string& typeName) {
   CLI::Option* option =
       command.add_option(name, [](const CLI::results_t&) { return true; }, description);
-  option->type_name("TEXT");
+  option->type_name(typeName);
   option->check(CLI::Validator(
       [read = std::move(read)](std::string& text) { return read(text); }, ""));
   return option;
@@ -39,7 +39,8 @@ namespace {
 // Target is T, or an optional T that is set only when the option is given.
 template <typename T, typename Target>
 CLI::Option* AddDecimalOption(CLI::App& command, const std::string& name, Target& value, T min,
-                              T max, const std::string& description) {
+                              T max, const std::string& description,
+                              const std::string& typeName = "N") {
   const std::string range = std::to_string(min) + " to " + std::to_string(max);
   return AddReadOption(
       command, name,
@@ -49,7 +50,7 @@ CLI::Option* AddDecimalOption(CLI::App& command, const std::string& name, Target
         value = *read;
         return {};
       },
-      description);
+      description, typeName);
 }
 
 // A file name: anything but the empty text, which names no file.
@@ -82,13 +83,13 @@ CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name,
 CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name, std::int32_t& id,
                              const std::string& description) {
   return AddDecimalOption(command, name, id, std::numeric_limits<std::int32_t>::min(),
-                          std::numeric_limits<std::int32_t>::max(), description);
+                          std::numeric_limits<std::int32_t>::max(), description, "ID");
 }
 
 CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name,
                              std::optional<std::int32_t>& id, const std::string& description) {
   return AddDecimalOption(command, name, id, std::numeric_limits<std::int32_t>::min(),
-                          std::numeric_limits<std::int32_t>::max(), description);
+                          std::numeric_limits<std::int32_t>::max(), description, "ID");
 }
 
 void AddQueryEndpointOptions(CLI::App& command, std::int32_t& from, std::int32_t& to) {
@@ -116,7 +117,7 @@ CLI::Option* AddClientSizeOption(CLI::App& command, const std::string& name, LON
         height = *h;
         return {};
       },
-      description);
+      description, "WxH");
 }
 
 void AddSceneFileOptions(CLI::App& command, SceneFileChoice& files) {
@@ -153,7 +154,12 @@ CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& descr
 
 CLI::Option* AddFolderOption(CLI::App& command, std::string& folder,
                              const std::string& description) {
-  return command.add_option("--in", folder, description);
+  return command.add_option("--in", folder, description)->type_name("DIR");
+}
+
+CLI::Option* AddFolderOption(CLI::App& command, const std::string& name, std::string& folder,
+                             const std::string& description) {
+  return command.add_option(name, folder, description)->check(NamedFile())->type_name("DIR");
 }
 
 CLI::Option* AddNoShortenFlag(CLI::App& command, bool& shorten, const std::string& description) {
@@ -172,12 +178,14 @@ CLI::Option* AddCellSizeOption(CLI::App& command, std::int32_t& cell) {
         return {};
       },
       "A map cell's side in pixels, even, from 2 to " + std::to_string(kMaxCellSize) +
-          " (default " + std::to_string(kDefaultCellSize) + ")");
+          " (default " + std::to_string(kDefaultCellSize) + ")",
+      "N");
 }
 
 CLI::Option* AddLinkStyleOption(CLI::App& command, std::string& links) {
   return command
       .add_option("--links", links,
                   "How the links show: all (as the editor paints them, the default), faint or none")
-      ->check(CLI::IsMember({"all", "faint", "none"}));
+      ->check(CLI::IsMember({"all", "faint", "none"}))
+      ->type_name("all|faint|none");
 }

@@ -14,16 +14,17 @@
 #include "platform/types.h"
 #include "tools/scene_input.h"
 
-// An option of one value, shown as TEXT in the help, whose text read checks and stores in the
+// An option of one value, shown in the help as typeName (N, ID, WxH, KIND, ...), whose text read checks and stores in the
 // command's options in one step: it returns an empty string when it took the text, otherwise
 // what is wrong with it. It runs as the option's validator, so a bad value is a validation error
 // (reported before a repeated option is).
 CLI::Option* AddReadOption(CLI::App& command, const std::string& name,
                            std::function<std::string(const std::string&)> read,
-                           const std::string& description);
+                           const std::string& description, const std::string& typeName);
 
 // A whole decimal number from min to max and nothing else: no sign but '-', no spaces, no
-// other base (CLI11's own conversion would read 010 as 8).
+// other base (CLI11's own conversion would read 010 as 8). Shown as N; a caller may name it
+// otherwise (S for a seed, MS for milliseconds).
 CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name, std::int32_t& value,
                                   std::int32_t min, std::int32_t max,
                                   const std::string& description);
@@ -35,7 +36,8 @@ CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& name,
                                   std::optional<std::uint64_t>& value, std::uint64_t min,
                                   std::uint64_t max, const std::string& description);
 
-// A waypoint's file id, any 32-bit whole number; an optional id is set only when given.
+// A waypoint's file id, any 32-bit whole number, shown as ID; an optional id is set only when
+// given.
 CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name, std::int32_t& id,
                              const std::string& description);
 CLI::Option* AddFileIdOption(CLI::App& command, const std::string& name,
@@ -53,7 +55,9 @@ CLI::Option* AddClientSizeOption(CLI::App& command, const std::string& name, LON
 // is a usage error.
 void AddSceneFileOptions(CLI::App& command, SceneFileChoice& files);
 
-// A file name (positional when name has no leading dash); an empty one is a usage error.
+// A file name (positional when name has no leading dash); an empty one is a usage error. Shown
+// as FILE; a caller names the extension it expects by type_name("FILE.sqlite") and the like,
+// which the shell completion offers files by.
 CLI::Option* AddFileOption(CLI::App& command, const std::string& name, std::string& path,
                            const std::string& description);
 
@@ -64,6 +68,9 @@ CLI::Option* AddJsonFlag(CLI::App& command, bool& json,
 // --in DIR: the folder a command writes to (checked by the command when it runs, so that its
 // other inputs are checked first).
 CLI::Option* AddFolderOption(CLI::App& command, std::string& folder,
+                             const std::string& description);
+// A folder named by another option (--plots DIR, --frames DIR); an empty name is a usage error.
+CLI::Option* AddFolderOption(CLI::App& command, const std::string& name, std::string& folder,
                              const std::string& description);
 
 // --cell N: a grid map cell's side in pixels (see lab/map_scene.h).

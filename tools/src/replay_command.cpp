@@ -107,8 +107,11 @@ void AddReplayCommand(CommandLine& commands) {
   CLI::App& replay = commands.AddCommand(
       "replay", "Run the editor over a script of keys and clicks",
       [options, streams = commands.Streams()] { return RunReplay(*options, streams); });
-  AddFileOption(replay, "script", options->scriptPath, "The script")->required();
+  AddFileOption(replay, "script", options->scriptPath, "The script")
+      ->type_name("SCRIPT")
+      ->required();
   AddFolderOption(replay, options->folder, "The working folder, where W and E write and read");
-  AddFileOption(replay, "--png", options->image, "The client area's pixels at the end, as PNG");
+  AddFileOption(replay, "--png", options->image, "The client area's pixels at the end, as PNG")
+      ->type_name("FILE.png");
   AddJsonFlag(replay, options->json);
 }

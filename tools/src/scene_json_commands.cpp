@@ -172,7 +172,9 @@ void AddImportCommand(CommandLine& commands) {
         options->progress = terminal;
         return RunImport(*options, streams);
       });
-  AddFileOption(import, "file", options->jsonPath, "The JSON file")->required();
+  AddFileOption(import, "file", options->jsonPath, "The JSON file")
+      ->type_name("FILE.json")
+      ->required();
   AddFolderOption(import, options->folder, "The folder to write to");
   AddJsonFlag(import, options->json);
 }

@@ -70,21 +70,25 @@ void AddStudyCommand(CommandLine& commands) {
   CLI::Option* all = study.add_option_function<std::string>(
                               "--pairs", [](const std::string&) {},
                               "all: every ordered pair (the default)")
-                         ->check(CLI::IsMember({"all"}));
+                         ->check(CLI::IsMember({"all"}).description(""))
+                         ->type_name("all");
   CLI::Option* sample = AddWholeNumberOption(study, "--sample", options->sample, std::uint64_t{1},
                                              kMaxStudySample, "N pairs drawn at random");
   CLI::Option* seed =
       AddWholeNumberOption(study, "--seed", options->seed, std::uint64_t{0},
                            std::numeric_limits<std::uint64_t>::max(), "The seed of the sample")
+          ->type_name("S")
           ->needs(sample);
   sample->needs(seed);
   CLI::Option* pairsFile = AddFileOption(study, "--pairs-file", options->pairsFile,
                                          "Pairs from a file: FROM TO (file ids) per line");
   CLI::Option* scen = AddFileOption(
       study, "--scen", options->scenarios,
-      "The scenarios of the grid map the scene was imported from (with --map)");
-  CLI::Option* map =
-      AddFileOption(study, "--map", options->map, "The grid map of --scen")->needs(scen);
+      "The scenarios of the grid map the scene was imported from (with --map)")
+      ->type_name("FILE.scen");
+  CLI::Option* map = AddFileOption(study, "--map", options->map, "The grid map of --scen")
+                         ->type_name("FILE.map")
+                         ->needs(scen);
   scen->needs(map);
   AddCellSizeOption(study, options->cell)->needs(scen);
   all->excludes(sample)->excludes(pairsFile)->excludes(scen);
@@ -100,10 +104,12 @@ void AddStudyCommand(CommandLine& commands) {
         command->study.shard = *shard;
         return {};
       },
-      "Only shard K of N of the query set, K/N");
-  AddFileOption(study, "--db", options->database, "The SQLite database to write");
-  AddFileOption(study, "--csv", options->csv, "The CSV file to write");
-  CLI::Option* plots = AddFileOption(study, "--plots", options->plots, "A folder for the plots");
+      "Only shard K of N of the query set, K/N", "K/N");
+  AddFileOption(study, "--db", options->database, "The SQLite database to write")
+      ->type_name("FILE.sqlite");
+  AddFileOption(study, "--csv", options->csv, "The CSV file to write")->type_name("FILE.csv");
+  CLI::Option* plots =
+      AddFolderOption(study, "--plots", options->plots, "An existing folder for the plots");
   study
       .add_option_function<std::string>(
           "--plot-format",
@@ -114,6 +120,7 @@ void AddStudyCommand(CommandLine& commands) {
           },
           "The plots' format: png (the default), svg or pdf")
       ->check(CLI::IsMember({"png", "svg", "pdf"}))
+      ->type_name("png|svg|pdf")
       ->needs(plots);
   AddJsonFlag(study, command->json);
 
@@ -124,10 +131,13 @@ void AddStudyCommand(CommandLine& commands) {
       study, "merge", "Merge the shards of one study into the database one run would have written",
       [merge, streams = commands.Streams()] { return RunStudyMergeCommand(*merge, streams); });
   mergeCommand.add_option("inputs", merge->merge.inputs, "The shards' databases")
+      ->type_name("FILE.sqlite")
       ->required()
       ->check(CLI::Validator(
           [](std::string& text) { return text.empty() ? std::string("the file name is empty") : ""; },
           ""));
-  AddFileOption(mergeCommand, "-o,--output", merge->merge.output, "The merged database")->required();
+  AddFileOption(mergeCommand, "-o,--output", merge->merge.output, "The merged database")
+      ->type_name("FILE.sqlite")
+      ->required();
   AddJsonFlag(mergeCommand, merge->json);
 }

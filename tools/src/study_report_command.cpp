@@ -312,8 +312,10 @@ void AddStudyReportCommand(CommandLine& commands, CLI::App& study) {
   CLI::App& report = commands.AddSubcommand(
       study, "report", "One HTML page of a study: its files, summary, plots and worst queries",
       [options, streams = commands.Streams()] { return RunStudyReport(*options, streams); });
-  AddFileOption(report, "database", options->database, "The study's database")->required();
-  AddFileOption(report, "-o,--output", options->folder, "An existing folder for report.html")
+  AddFileOption(report, "database", options->database, "The study's database")
+      ->type_name("FILE.sqlite")
+      ->required();
+  AddFolderOption(report, "-o,--output", options->folder, "An existing folder for report.html")
       ->required();
   report.add_flag("--pdf", options->pdf, "Also report.pdf, made by WeasyPrint");
   AddJsonFlag(report, options->json);

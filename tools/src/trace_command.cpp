@@ -225,13 +225,15 @@ void AddTraceCommand(CommandLine& commands) {
   AddSceneFileOptions(trace, options->files);
   AddQueryEndpointOptions(trace, options->from, options->to);
   AddJsonFlag(trace, options->json);
-  AddFileOption(trace, "--gif", options->gif, "An animated GIF of the search");
-  AddFileOption(trace, "--frames", options->frames,
-                "An existing folder for the frames as numbered PNG files");
+  AddFileOption(trace, "--gif", options->gif, "An animated GIF of the search")
+      ->type_name("FILE.gif");
+  AddFolderOption(trace, "--frames", options->frames,
+                  "An existing folder for the frames as numbered PNG files");
   AddClientSizeOption(trace, "--size", options->width, options->height,
                       "The client area the scene is painted in, WxH (default 800x600)");
   AddWholeNumberOption(trace, "--delay", options->delay, 10, 60000,
                        "Milliseconds each event's frame is shown, a multiple of 10 (default 250)")
+      ->type_name("MS")
       ->check(CLI::Validator(
           [options](std::string& text) -> std::string {
             if (options->delay % 10 == 0) return {};

@@ -32,6 +32,10 @@ class ScenePainter {
   // stays on the calling thread); 1 draws on the calling thread alone; more asks for that many
   // (at most the client's height).
   void SetBands(int bands) { bandSetting_ = bands < 0 ? 0 : bands; }
+  // How many parts the record of the scene at every paint is split into, each on a thread of
+  // its own: 0, the default, chooses by the links, at most four and at most the machine's
+  // cores; more asks for that many (at most the waypoints).
+  void SetRecordParts(int parts);
 
   // What the last paint did with the layer.
   struct Report {
@@ -40,6 +44,7 @@ class ScenePainter {
     std::size_t lines = 0;
     std::size_t strokes = 0;  // what the lines were drawn as, pairs joined
     int bands = 0;            // how many bands they were drawn in (0: nothing drawn)
+    int recordParts = 0;      // how many parts the scene was recorded in
   };
   const Report& LastPaint() const { return report_; }
 

@@ -1,4 +1,5 @@
-// The layer's main: starts the SDL2 back end, runs the program's WinMain, stops the back end.
+// The layer's main: lets the program answer its command line, or starts the SDL2 back end, runs
+// the program's WinMain and stops the back end.
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,9 @@
 int main(int argc, char** argv) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "quorvane";
   if (const char* slash = std::strrchr(program, '/')) program = slash + 1;
+
+  // --help and --version need no display.
+  if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
 
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

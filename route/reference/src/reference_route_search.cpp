@@ -1,6 +1,8 @@
 #include "route/reference/reference_route_search.h"
 
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -9,11 +11,11 @@ void AppendStep(RouteList& route, Waypoint* waypoint) {
   step->waypoint = waypoint;
 }
 
-}  // namespace
-
-bool ReferenceFindRoute(RouteSearch& search) {
+// The search on an ordered map from key to flag, as the visited set is described; keys is the
+// order in which they were first looked up, the order the search's set iterates in.
+bool SearchOnAnOrderedMap(RouteSearch& search, std::map<LinkKey, bool>& visited,
+                          std::vector<LinkKey>& keys) {
   search.routeList.Clear();
-  search.visited.clear();
   if (search.goal == nullptr) return false;
   if (search.start == nullptr) return false;
   if (search.start == search.goal) {
@@ -30,8 +32,11 @@ bool ReferenceFindRoute(RouteSearch& search) {
     Link* best = nullptr;
     for (const auto& link : current->links.items) {
       const LinkKey key = MakeLinkKey(*link);
-      if (search.visited.find(key) == search.visited.end()) search.visited[key] = false;
-      if (search.visited[key]) continue;
+      if (visited.find(key) == visited.end()) {
+        visited[key] = false;
+        keys.push_back(key);
+      }
+      if (visited[key]) continue;
       const double d = Distance(search.goalPosition, link->target->position);
       if (d < static_cast<double>(bestDistance)) {
         bestDistance = static_cast<float>(d);
@@ -39,7 +44,7 @@ bool ReferenceFindRoute(RouteSearch& search) {
       }
     }
     if (best != nullptr) {
-      search.visited[MakeLinkKey(*best)] = true;
+      visited[MakeLinkKey(*best)] = true;
       AppendStep(search.routeList, best->target);
       current = best->target;
       continue;
@@ -49,6 +54,18 @@ bool ReferenceFindRoute(RouteSearch& search) {
     if (steps.empty()) return false;
     current = steps.back()->waypoint;
   }
+}
+
+}  // namespace
+
+bool ReferenceFindRoute(RouteSearch& search) {
+  std::map<LinkKey, bool> visited;
+  std::vector<LinkKey> keys;
+  const bool found = SearchOnAnOrderedMap(search, visited, keys);
+  // The search's own set holds the map's entries, added in the order of first lookup.
+  search.visited.clear();
+  for (const LinkKey key : keys) search.visited[key] = visited[key];
+  return found;
 }
 
 void ReferenceShortenRoute(RouteSearch& search) {

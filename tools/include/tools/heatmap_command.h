@@ -27,6 +27,7 @@ struct HeatmapOptions {
   std::string csv;  // none when empty
   // How the links show: "all" (as the editor paints them), "faint" or "none".
   std::string links = "all";
+  bool json = false;
 };
 
 int RunHeatmap(const HeatmapOptions& options, ToolStreams streams);

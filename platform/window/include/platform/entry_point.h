@@ -1,6 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/window_system.h"
+
+// The program's answer to its command line when it asks for one without a window (such as
+// --help): defined by the program beside WinMain, and called by the layer's main before the back
+// end starts. It returns the exit status to end with, or nothing to start the back end and run
+// WinMain.
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv);
 
 // The program's entry point, defined by the program and called by the layer's main once the
 // back end runs.

@@ -18,13 +18,15 @@
 #include "lab/study/study.h"
 #include "lab/study/study_database.h"
 #include "lab/study/study_plots.h"
+#include "version/project_version.h"
 
 // The most pairs a sample draws, and the most threads a study runs on.
 inline constexpr std::uint64_t kMaxStudySample = 100000000;
 inline constexpr std::int32_t kMaxStudyThreads = 256;
 
-// The version a study database records.
-inline constexpr char kStudyVersion[] = "quorvane-cli study 2";
+// The version a study database records: the project's, so shards of one study must come from
+// one version of the tool.
+inline constexpr char kStudyVersion[] = "quorvane-cli study " QUORVANE_VERSION;
 
 struct StudyOptions {
   // The files the scene was read from, as the database names them and by whose checksums; empty
