@@ -95,14 +95,33 @@ def near(mask):
     return out
 
 
-@pytest.mark.parametrize("scene, args", [
-    ("medium", ["--size", "800x600"]),
-    ("docs", ["--size", "640x480", "--from", 1, "--to", 9, "--compare"]),
+def test_heatmaps_write_svg_and_pdf(tmp_path):
+    args = [*files_args(DOCS_SCENE), "--kind", "detour", "--to", 9, "--size", "640x480", "--cell", 8]
+    png = cli_json("heatmap", *args, "-o", tmp_path / "h.png")
+    for ext in ("svg", "pdf"):
+        out = cli_json("heatmap", *args, "-o", tmp_path / f"h.{ext}")
+        assert {k: v for k, v in out.items() if k != "image"} == {k: v for k, v in png.items() if k != "image"}
+    root = ET.parse(tmp_path / "h.svg").getroot()
+    assert not list(root.iter(SVG + "image"))
+    # A rectangle per cell, each obstacle again over the map (three black lines and its green).
+    rects = list(root.iter(SVG + "rect"))
+    assert len(rects) >= 4800
+    obstacles = len(cli_json("export", *files_args(DOCS_SCENE))["obstacles"])
+    assert lines_by_colour(root)["#00FF00"] == 2 * obstacles
+    text = pdf_text(tmp_path / "h.pdf", (png["width"], png["height"]))
+    assert "detour to 9" in text
+
+
+@pytest.mark.parametrize("scene, command, args", [
+    ("medium", "render", ["--size", "800x600"]),
+    ("docs", "render", ["--size", "640x480", "--from", 1, "--to", 9, "--compare"]),
+    ("docs", "heatmap", ["--size", "640x480", "--kind", "detour", "--to", 9, "--cell", 8]),
+    ("docs", "heatmap", ["--size", "640x480", "--kind", "unseen", "--links", "none"]),
 ])
-def test_svg_in_chromium_has_the_pngs_lines(tmp_path, medium, scene, args):
+def test_svg_in_chromium_has_the_pngs_lines(tmp_path, medium, scene, command, args):
     folder = medium if scene == "medium" else DOCS_SCENE
-    cli("render", *files_args(folder), *args, "-o", tmp_path / "p.png")
-    out = cli_json("render", *files_args(folder), *args, "-o", tmp_path / "p.svg")
+    cli(command, *files_args(folder), *args, "-o", tmp_path / "p.png")
+    out = cli_json(command, *files_args(folder), *args, "-o", tmp_path / "p.svg")
     png = pixels(tmp_path / "p.png")
     shot = screenshot(tmp_path / "p.svg", (out["width"], out["height"]), tmp_path)
     assert shot.shape == png.shape

@@ -11,6 +11,8 @@
 #include "lab/study/study_link_usage.h"
 #include "pictures/heatmap_pictures.h"
 #include "pictures/link_style.h"
+#include "pictures/overlay_colour.h"
+#include "platform/vector_files.h"
 #include "tools/json_output.h"
 #include "command_line.h"
 #include "option_kinds.h"
@@ -68,7 +70,10 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
   const LabScene scene(records.waypoints, records.obstacles);
 
   std::string error;
-  const EditorView view{};
+  VectorFormat format{};
+  const bool vector = VectorFormatOf(options.image, format);
+  EditorView view{};
+  view.listed = vector;
   std::vector<PaintedView> painted =
       PaintViews(records, options.width, options.height, {&view, 1}, error);
   if (painted.empty()) {
@@ -91,8 +96,14 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
   }
   Surface picture = WithStrip(painted[0].pixels, kHeatmapLegendRows);
   const HeatGrid grid(options.width, options.height, options.cell);
-  HeatmapLinks linkLayer;
-  if (links != LinkStyle::all) linkLayer = {&withLinks, &painted[0].pixels, links};
+  HeatmapDrawing linkLayer;
+  if (links != LinkStyle::all) linkLayer = {&withLinks, &painted[0].pixels, links, nullptr, nullptr};
+  // A file named .svg or .pdf: the cells, the painting's list over them, then the rest.
+  VectorDrawing cells, over;
+  if (vector) {
+    linkLayer.cells = &cells;
+    linkLayer.over = &over;
+  }
   std::string summary, csv;
   JsonOutput figures = JsonOutput::object();  // the summary's figures, for --json
   switch (kind) {
@@ -142,10 +153,34 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
   }
 
   // The obstacles stand out on every colour of the map.
-  DrawObstaclesOverCells(picture, options.height, scene);
+  DrawObstaclesOverCells(picture, options.height, scene, vector ? &over : nullptr);
   PendingOutputs outputs;
   if (!options.csv.empty()) outputs.AddText(options.csv, csv);
-  if (!outputs.AddPng(options.image, picture, error) || !outputs.Save(error)) {
+  bool added = false;
+  if (vector) {
+    VectorDrawing d;
+    d.width = picture.width;
+    d.height = picture.height;
+    d.Fill(0, 0, d.width, d.height, overlay_colour::kWhite);
+    d.Append(cells);
+    // The painting over the cells, without its ground: the cells stand where it shows white,
+    // its texts' cells too.
+    VectorDrawing scenePart = painted[0].drawing;
+    StyleLinks(scenePart, links);
+    for (const VectorItem& item : scenePart.items) {
+      if (item.kind == VectorItem::Kind::fill && item.colour == overlay_colour::kWhite) continue;
+      VectorItem copy = item;
+      copy.opaque = false;
+      d.items.push_back(copy);
+    }
+    d.Append(over);
+    std::vector<std::uint8_t> bytes;
+    added = VectorFileBytes(d, format, bytes, error);
+    if (added) outputs.AddBytes(options.image, std::move(bytes));
+  } else {
+    added = outputs.AddPng(options.image, picture, error);
+  }
+  if (!added || !outputs.Save(error)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
@@ -191,8 +226,9 @@ void AddHeatmapCommand(CommandLine& commands) {
                        "The cells' side in pixels (default 10)");
   AddClientSizeOption(heatmap, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")
-      ->type_name("FILE.png")
+  AddFileOption(heatmap, "-o,--output", options->image,
+                "The picture: PNG, or SVG or PDF by the name's extension")
+      ->type_name("FILE.png|svg|pdf")
       ->required();
   AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV")
       ->type_name("FILE.csv");

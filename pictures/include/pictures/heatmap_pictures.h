@@ -21,12 +21,16 @@
 #include "platform/vector_drawing.h"
 #include "platform/types.h"
 
-// Links shown faint or not at all (pictures/link_style.h): the picture holds the painting without
-// links, and the links are put back over the map as style asks, before anything else is drawn.
-struct HeatmapLinks {
+// What a heatmap is drawn with besides its picture. Links shown faint or not at all
+// (pictures/link_style.h): the picture holds the painting without links, and the links are put
+// back over the map as style asks, before anything else is drawn. For a vector file: the cells
+// listed into cells (to go under the painting's list) and everything drawn after them into over.
+struct HeatmapDrawing {
   const Surface* withLinks = nullptr;  // the painting with its links
   const Surface* bare = nullptr;       // and without them
   LinkStyle style = LinkStyle::all;
+  VectorDrawing* cells = nullptr;
+  VectorDrawing* over = nullptr;
 };
 
 inline constexpr LONG kHeatmapLegendRows = 3 * kStripLine + 2 * kStripMargin;
@@ -46,17 +50,17 @@ std::vector<std::uint32_t> DetourColours(const std::vector<DetourCell>& cells);
 std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
                               const HeatGrid& grid, std::size_t goal,
                               const std::vector<DetourCell>& cells,
-                              const HeatmapLinks& links = {});
+                              const HeatmapDrawing& drawing = {});
 
 // The cells from whose click no waypoint can be seen.
 std::string DrawUnseenHeatmap(Surface& picture, LONG clientHeight, const HeatGrid& grid,
-                              const UnseenMap& unseen, const HeatmapLinks& links = {});
+                              const UnseenMap& unseen, const HeatmapDrawing& drawing = {});
 
 // Every link the queries took, thick, in the colour of how often; source names the queries
 // (the study's database).
 std::string DrawUsageHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
                              const LinkUsage& usage, const std::string& source,
-                             const HeatmapLinks& links = {});
+                             const HeatmapDrawing& drawing = {});
 
 // The scene's obstacles drawn again over the map, in their green on a black line three pixels
 // wide, so that they stand out on every entry of viridis (the editor's green alone vanishes on
