@@ -87,7 +87,9 @@ void Overlay::Outline(PixelPoint p, LONG half, std::uint32_t colour) {
 void Overlay::Name(PixelPoint p, std::string_view name, LONG height) {
   Outline(p, 7, overlay_colour::kBlack);
   const std::int64_t x = static_cast<std::int64_t>(p.x) + 10, y = static_cast<std::int64_t>(p.y);
-  if (x >= 0 && x < target_.width && y - 28 >= 0 && y - 8 <= height)
+  // A listing overlay's surface may be empty: the drawing's width counts then.
+  const LONG width = listed_ != nullptr ? std::max(target_.width, listed_->width) : target_.width;
+  if (x >= 0 && x < width && y - 28 >= 0 && y - 8 <= height)
     Text(static_cast<LONG>(x), static_cast<LONG>(y - 28), name);
 }
 

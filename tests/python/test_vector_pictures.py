@@ -112,6 +112,26 @@ def test_heatmaps_write_svg_and_pdf(tmp_path):
     assert "detour to 9" in text
 
 
+def test_trace_frames_as_svg_and_pdf(tmp_path):
+    args = [*files_args(DOCS_SCENE), "--from", 16, "--to", 7, "--size", "640x480"]
+    for fmt in ("png", "svg", "pdf"):
+        (tmp_path / fmt).mkdir()
+        out = cli_json("trace", *args, "--frames", tmp_path / fmt,
+                       *(["--frame-format", fmt] if fmt != "png" else []))
+        assert out["frames"]["files"] == 60
+        assert sorted(p.name for p in (tmp_path / fmt).iterdir()) == [f"frame-{k:04d}.{fmt}" for k in range(1, 61)]
+    for k in (1, 31, 59, 60):
+        root = ET.parse(tmp_path / "svg" / f"frame-{k:04d}.svg").getroot()
+        assert not list(root.iter(SVG + "image"))
+        assert root.get("height") == "528"
+    assert "event 31 of 58" in pdf_text(tmp_path / "pdf" / "frame-0031.pdf", (640, 528))
+    assert "shortened: 5 steps" in pdf_text(tmp_path / "pdf" / "frame-0060.pdf", (640, 528))
+    # An event's frame and a final one, in Chromium, against their PNG.
+    for k in (31, 60):
+        assert_same_lines(pixels(tmp_path / "png" / f"frame-{k:04d}.png"),
+                          tmp_path / "svg" / f"frame-{k:04d}.svg", (640, 528), tmp_path)
+
+
 @pytest.mark.parametrize("scene, command, args", [
     ("medium", "render", ["--size", "800x600"]),
     ("docs", "render", ["--size", "640x480", "--from", 1, "--to", 9, "--compare"]),
@@ -122,11 +142,15 @@ def test_svg_in_chromium_has_the_pngs_lines(tmp_path, medium, scene, command, ar
     folder = medium if scene == "medium" else DOCS_SCENE
     cli(command, *files_args(folder), *args, "-o", tmp_path / "p.png")
     out = cli_json(command, *files_args(folder), *args, "-o", tmp_path / "p.svg")
-    png = pixels(tmp_path / "p.png")
-    shot = screenshot(tmp_path / "p.svg", (out["width"], out["height"]), tmp_path)
+    assert_same_lines(pixels(tmp_path / "p.png"), tmp_path / "p.svg", (out["width"], out["height"]),
+                      tmp_path)
+
+
+def assert_same_lines(png, svg_path, size, folder):
+    shot = screenshot(svg_path, size, folder)
     assert shot.shape == png.shape
     # Text is drawn by the browser's own rasteriser: its cells are left out.
-    svg = (tmp_path / "p.svg").read_text()
+    svg = svg_path.read_text()
     text = np.zeros(png.shape[:2], bool)
     for m in re.finditer(r'<text x="(-?\d+)" y="([\d.]+)"[^>]*textLength="(\d+)"', svg):
         x, top, width = int(m[1]), int(round(float(m[2]) - 15.6)), int(m[3])
@@ -134,7 +158,9 @@ def test_svg_in_chromium_has_the_pngs_lines(tmp_path, medium, scene, command, ar
     for colour in {tuple(c) for c in png[~text].reshape(-1, 3)} - {(255, 255, 255)}:
         ours = (np.abs(png - colour).sum(2) < 40) & ~text
         theirs = (np.abs(shot - colour).sum(2) < 40) & ~text
-        # Each colour's pixels lie within a pixel of the same colour in the other picture; where
-        # lines of two colours cross, which one covers a pixel of the crossing may differ.
+        # Each colour's pixels lie within a pixel of the same colour in the other picture, but for
+        # a few: where lines of two colours cross, which one covers the crossing may differ, and
+        # the few pixels where the second direction of a pair of links parts from the first (the
+        # list has one line per pair) may lie two pixels from the browser's line.
         for a, b in ((ours, theirs), (theirs, ours)):
-            assert (a & ~near(b)).sum() <= a.sum() // 1000, (colour, (a & ~near(b)).sum(), a.sum())
+            assert (a & ~near(b)).sum() <= a.sum() // 200, (colour, (a & ~near(b)).sum(), a.sum())
