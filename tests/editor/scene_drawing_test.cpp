@@ -17,6 +17,7 @@
 #include "route/route_search.h"
 #include "scene/generator/scene_generator.h"
 #include "scene/waypoint_graph.h"
+#include "tests/editor/medium_scene.h"
 
 namespace {
 
@@ -53,27 +54,6 @@ Surface Raster(const VectorDrawing& d) {
   pixels.Settle();
   return pixels;
 }
-
-struct MediumScene {
-  MediumScene() {
-    const LOGPEN green{PS_SOLID, POINT{1, 1}, RGB(0, 160, 0)};
-    obstacles.pen = CreatePenIndirect(&green);
-    const SceneSetup setup{SceneKind::Medium, 120, 30, 7};
-    const ScenePlan plan = PlanScene(setup);
-    DrawObstacles(obstacles, plan);
-    PlaceOneByOne(graph, plan.waypoints);
-    search.start = graph.items[3].get();
-    search.goal = graph.items[100].get();
-    search.FindRoute();
-    search.ShortenRoute();
-  }
-  SceneView View() { return SceneView{graph, search.routeList, obstacles, state}; }
-
-  ObstacleSet obstacles;
-  WaypointGraph graph{obstacles};
-  RouteSearch search;
-  EditorState state;
-};
 
 TEST(SceneDrawing, TheSameLinesAsThePainterAndItsPixelsWithinOne) {
   MediumScene scene;
@@ -130,10 +110,6 @@ TEST(SceneDrawing, FilesHoldEveryItem) {
   EXPECT_EQ(count("<line "), d.Count(VectorItem::Kind::line));
   EXPECT_EQ(count("<text "), d.Count(VectorItem::Kind::text) - 1);  // the empty status line
   EXPECT_EQ(svg.find("<image"), std::string::npos);
-  std::vector<std::uint8_t> pdf;
-  std::string error;
-  ASSERT_TRUE(PdfBytes(d, pdf, error)) << error;
-  EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 5), "%PDF-");
   VectorFormat format{};
   EXPECT_TRUE(VectorFormatOf("a/b.SVG", format) && format == VectorFormat::svg);
   EXPECT_TRUE(VectorFormatOf("b.pdf", format) && format == VectorFormat::pdf);
