@@ -153,7 +153,7 @@ TEST_F(CommandLine, HelpNamesNumbersFoldersAndFilesAsSuch) {
       {{"replay"}, {"--in DIR", "--png FILE.png"}},
       {{"heatmap"}, {"--kind detour|unseen|usage", "--to ID", "--db FILE.sqlite", "--json",
                      "--links all|faint|none"}},
-      {{"render"}, {"-o,--output FILE ", "--links all|faint|none"}},
+      {{"render"}, {"-o,--output FILE.png", "--links all|faint|none"}},
       {{"study", "report"}, {"FILE.sqlite", "-o,--output DIR"}},
       {{"import-map"}, {"--in DIR", "--waypoints corners|grid:K|none", "FILE.map"}},
       {{"study", "merge"}, {"FILE.sqlite", "-o,--output FILE.sqlite"}},

@@ -228,7 +228,7 @@ void AddHeatmapCommand(CommandLine& commands) {
                       "The client area, WxH (default 800x600)");
   AddFileOption(heatmap, "-o,--output", options->image,
                 "The picture: PNG, or SVG or PDF by the name's extension")
-      ->type_name("FILE")
+      ->type_name("FILE.png")
       ->required();
   AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV")
       ->type_name("FILE.csv");

@@ -138,7 +138,7 @@ void AddRenderCommand(CommandLine& commands) {
   AddLinkStyleOption(render, options->links);
   AddFileOption(render, "-o,--output", options->image,
                 "The picture: PNG, or SVG or PDF by the name's extension")
-      ->type_name("FILE")
+      ->type_name("FILE.png")
       ->required();
   AddJsonFlag(render, options->json);
 }
