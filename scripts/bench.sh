@@ -36,6 +36,14 @@ if [[ "$*" != *--benchmark_filter=* || "$*" == *scenario* ]]; then
     "$top/docs/maps/rooms512.map.scen" "$top/build-bench/peer.json" "scenario study/rooms512/S2000"
   reports+=("$top/build-bench/peer.json")
 fi
+# The Python module's million-row study against the tool's (bench/python_study_bench.py), left
+# out by a filter that does not name it.
+if [[ "$*" != *--benchmark_filter=* || "$*" == *python* ]]; then
+  echo "== python_study_bench" >&2
+  PYTHONPATH="$top/build-bench/python" /usr/bin/python3 "$top/bench/python_study_bench.py" \
+    "$top/build-bench/quorvane-cli" "$top/build-bench/python_study_bench.json"
+  reports+=("$top/build-bench/python_study_bench.json")
+fi
 # The browser benchmark: the web edition in headless Chromium, clicking the scene editor_bench
 # clicks in (made by web_bench_scene); bench_table puts its figures beside editor_bench's. Left
 # out by a filter that names none of its cases. Its driver, puppeteer-core, is installed first

@@ -15,6 +15,9 @@ packages=(
   libbenchmark-dev
   libsqlite3-dev libplplot-dev plplot-driver-cairo libcgal-dev nettle-dev parallel
   nodejs
+  python3 python3-dev pybind11-dev python3-numpy python3-pytest
+  python3-pandas python3-matplotlib python3-ipykernel jupyter-nbconvert
+  libcairo2-dev weasyprint poppler-utils
   emscripten node-acorn chromium
   librsvg2-bin man-db groff-base bash-completion
   dpkg-dev lintian desktop-file-utils appstream

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr double kLabelOffset = 10.0;
-constexpr COLORREF kRouteColor = 0x00FF0000;
 
 const char* ModeText(EditMode mode) {
   switch (mode) {

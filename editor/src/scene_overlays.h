@@ -7,6 +7,9 @@
 #include "editor/scene_view.h"
 #include "platform/drawing.h"
 
+// The route's colour.
+inline constexpr COLORREF kRouteColor = 0x00FF0000;
+
 // What is drawn over the copy of the kept layer at every paint, in this order: the route in
 // blue with its step numbers, the obstacles with their pen, and the mode, status and optimize
 // texts at the top left.

@@ -13,6 +13,11 @@ namespace {
 // The line of the legend strip, from 0.
 LONG Row(LONG clientHeight, int line) { return clientHeight + kStripMargin + line * kStripLine; }
 
+void PutLinksBack(Surface& picture, const HeatmapDrawing& drawing) {
+  if (drawing.withLinks != nullptr && drawing.bare != nullptr)
+    PutLinksOver(picture, *drawing.withLinks, *drawing.bare, drawing.style);
+}
+
 }  // namespace
 
 DetourRange DetourRangeOf(const std::vector<DetourCell>& cells) {
@@ -40,14 +45,16 @@ std::vector<std::uint32_t> DetourColours(const std::vector<DetourCell>& cells) {
 
 std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
                               const HeatGrid& grid, std::size_t goal,
-                              const std::vector<DetourCell>& cells) {
+                              const std::vector<DetourCell>& cells, const HeatmapDrawing& drawing) {
   const DetourRange range = DetourRangeOf(cells);
   const std::optional<double>& lo = range.lo;
   const std::optional<double>& hi = range.hi;
   const std::size_t missing = range.missing;
   const std::vector<std::uint32_t> colours = DetourColours(cells);
-  DrawHeatCells(picture, grid, colours);
+  DrawHeatCells(picture, grid, colours, drawing.cells);
+  PutLinksBack(picture, drawing);
   Overlay o(picture);
+  o.ListInto(drawing.over);
   const RECT client{0, 0, picture.width, clientHeight};
   o.ClipTo(&client);
   o.Name(PixelOf(scene.At(goal)->position), "goal", clientHeight);
@@ -56,7 +63,7 @@ std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScen
          "detour to " + std::to_string(scene.FileId(goal)) +
              ": the shortened route from the waypoint a click picks, over the geometric optimum");
   LONG x = kStripMargin + kColourBarWidth + 16;
-  if (lo) DrawColourBar(picture, kStripMargin, Row(clientHeight, 1), *lo, *hi);
+  if (lo) DrawColourBar(picture, kStripMargin, Row(clientHeight, 1), *lo, *hi, drawing.over);
   else x = kStripMargin;
   o.SwatchEntry(x, Row(clientHeight, 1), kNoFigureColour, "no figure: " + Counted(missing, "cell"));
   std::string summary = std::to_string(cells.size()) + " cells";
@@ -65,13 +72,14 @@ std::string DrawDetourHeatmap(Surface& picture, LONG clientHeight, const LabScen
 }
 
 std::string DrawUnseenHeatmap(Surface& picture, LONG clientHeight, const HeatGrid& grid,
-                              const UnseenMap& unseen) {
+                              const UnseenMap& unseen, const HeatmapDrawing& drawing) {
   const std::uint32_t seenColour = HeatShade(0.0), unseenColour = HeatShade(1.0);
   std::vector<std::uint32_t> colours;
   colours.reserve(grid.Count());
   for (std::size_t i = 0; i < grid.Count(); ++i)
     colours.push_back(unseen.seen[i] ? seenColour : unseenColour);
-  DrawHeatCells(picture, grid, colours);
+  DrawHeatCells(picture, grid, colours, drawing.cells);
+  PutLinksBack(picture, drawing);
   const std::string cells = std::to_string(unseen.unseenCells) + " of " +
                             std::to_string(grid.Count()) + " cells";
   const std::string area = std::to_string(unseen.unseenPixels) + " of " +
@@ -80,6 +88,7 @@ std::string DrawUnseenHeatmap(Surface& picture, LONG clientHeight, const HeatGri
                                       static_cast<double>(unseen.pixels)) +
                            " of the area)";
   Overlay o(picture);
+  o.ListInto(drawing.over);
   o.Text(kStripMargin, Row(clientHeight, 0),
          "unseen: cells from whose click no waypoint can be seen, by the editor's sight rule");
   const LONG x = o.SwatchEntry(kStripMargin, Row(clientHeight, 1), seenColour, "a waypoint in sight");
@@ -89,7 +98,9 @@ std::string DrawUnseenHeatmap(Surface& picture, LONG clientHeight, const HeatGri
 }
 
 std::string DrawUsageHeatmap(Surface& picture, LONG clientHeight, const LabScene& scene,
-                             const LinkUsage& usage, const std::string& source) {
+                             const LinkUsage& usage, const std::string& source,
+                             const HeatmapDrawing& drawing) {
+  PutLinksBack(picture, drawing);
   // Links drawn over the scene from the least taken up, each in the colour of its count.
   struct Drawn {
     std::uint64_t taken;
@@ -104,6 +115,7 @@ std::string DrawUsageHeatmap(Surface& picture, LONG clientHeight, const LabScene
                    [](const Drawn& a, const Drawn& b) { return a.taken < b.taken; });
   const std::uint64_t most = usage.Most();
   Overlay o(picture);
+  o.ListInto(drawing.over);
   const RECT client{0, 0, picture.width, clientHeight};
   o.ClipTo(&client);
   for (const Drawn& d : drawn) {
@@ -116,9 +128,26 @@ std::string DrawUsageHeatmap(Surface& picture, LONG clientHeight, const LabScene
   o.Text(kStripMargin, Row(clientHeight, 0),
          "usage: forward steps of the editor's search over each link, in the " + queries +
              " of " + source);
-  if (most > 0) DrawColourBar(picture, kStripMargin, Row(clientHeight, 1), 1.0, static_cast<double>(most));
+  if (most > 0)
+    DrawColourBar(picture, kStripMargin, Row(clientHeight, 1), 1.0, static_cast<double>(most),
+                  drawing.over);
   o.Text(most > 0 ? kStripMargin + kColourBarWidth + 16 : kStripMargin, Row(clientHeight, 1),
          "links never taken stay black");
   return queries + ", " + std::to_string(drawn.size()) + " of " + Counted(links, "link") +
          " taken, at most " + std::to_string(most) + " times";
+}
+
+void DrawObstaclesOverCells(Surface& picture, LONG clientHeight, const LabScene& scene,
+                            VectorDrawing* listed) {
+  Overlay o(picture);
+  o.ListInto(listed);
+  const RECT client{0, 0, picture.width, clientHeight};
+  o.ClipTo(&client);
+  for (const auto& obstacle : scene.obstacles.items) {
+    // As the editor draws an obstacle: its ends cut to whole pixels.
+    const PixelPoint a = PixelOf(obstacle->x1, obstacle->y1);
+    const PixelPoint b = PixelOf(obstacle->x2, obstacle->y2);
+    o.ThickLine(a, b, overlay_colour::kBlack);
+    o.Line(a, b, overlay_colour::kEditorObstacle);
+  }
 }

@@ -39,6 +39,7 @@ HPEN Overlay::PenOf(std::uint32_t colour) {
 }
 
 void Overlay::Line(PixelPoint a, PixelPoint b, std::uint32_t colour) {
+  if (listed_ != nullptr && !filling_) listed_->Line(a.x, a.y, b.x, b.y, colour);
   SelectObject(dc_, PenOf(colour));
   MoveToEx(dc_, a.x, a.y, nullptr);
   LineTo(dc_, b.x, b.y);
@@ -60,10 +61,13 @@ void Overlay::Route(std::span<const PixelPoint> points, std::uint32_t colour) {
 }
 
 void Overlay::Fill(LONG left, LONG top, LONG right, LONG bottom, std::uint32_t colour) {
+  if (listed_ != nullptr) listed_->Fill(left, top, right, bottom, colour);
   // Row by row with the pen, each row's line leaving out its end, which is right; rows beyond
   // the surface would draw nothing.
+  filling_ = true;
   for (LONG y = std::max<LONG>(top, 0); y < std::min(bottom, target_.height); ++y)
     Line({left, y}, {right, y}, colour);
+  filling_ = false;
 }
 
 void Overlay::Square(PixelPoint p, LONG half, std::uint32_t colour) {
@@ -83,11 +87,15 @@ void Overlay::Outline(PixelPoint p, LONG half, std::uint32_t colour) {
 void Overlay::Name(PixelPoint p, std::string_view name, LONG height) {
   Outline(p, 7, overlay_colour::kBlack);
   const std::int64_t x = static_cast<std::int64_t>(p.x) + 10, y = static_cast<std::int64_t>(p.y);
-  if (x >= 0 && x < target_.width && y - 28 >= 0 && y - 8 <= height)
+  // A listing overlay's surface may be empty: the drawing's width counts then.
+  const LONG width = listed_ != nullptr ? std::max(target_.width, listed_->width) : target_.width;
+  if (x >= 0 && x < width && y - 28 >= 0 && y - 8 <= height)
     Text(static_cast<LONG>(x), static_cast<LONG>(y - 28), name);
 }
 
 LONG Overlay::Text(LONG x, LONG y, std::string_view text) {
+  if (listed_ != nullptr)
+    listed_->Text(x, y, std::string(text), overlay_colour::kBlack, true, overlay_colour::kWhite);
   DrawTextRun(target_, x, y, text, overlay_colour::kBlack, &overlay_colour::kWhite);
   return TextWidth(text);
 }

@@ -190,3 +190,52 @@ bool TraceFrames::Draw(const std::function<bool(const Surface&, bool)>& each) {
   }
   return true;
 }
+
+bool TraceFrames::List(const std::function<bool(const VectorDrawing&, bool)>& each) {
+  const LONG height = paintings_.plain.height;
+  VectorDrawing base = paintings_.plainList;
+  base.height = height + kTraceCaptionRows;
+  base.Fill(0, height, base.width, base.height, colour::kWhite);
+  // The overlays draw into an empty surface: they only list.
+  Surface none;
+  TraceReplay replay(scene_, trace_);
+  VectorDrawing looked = base;
+  Overlay looks(none);
+  looks.ListInto(&looked);
+  for (std::size_t k = 0; k < trace_.events.size(); ++k) {
+    replay.Take(k, looks);
+    VectorDrawing frame = looked;
+    Overlay o(none);
+    o.ListInto(&frame);
+    replay.DrawOver(o, height);
+    DrawCaption(o, kStripMargin, height + kStripMargin, scene_, trace_, k);
+    if (!each(frame, false)) return false;
+  }
+  if (!trace_.routes.greedy.found) return true;
+  const EditorRoute& greedy = trace_.routes.greedy;
+  const EditorRoute& shortened = trace_.routes.shortened;
+  const std::string found = "the route found: " + Counted(greedy.steps.size(), "step") +
+                            ", length " + NumberText(greedy.length);
+  const std::string cut = "shortened: " + Counted(shortened.steps.size(), "step") + ", length " +
+                          NumberText(shortened.length) + ", " +
+                          Counted(greedy.steps.size() - shortened.steps.size(), "step") +
+                          " dropped";
+  for (const auto& [routeList, route, text] :
+       {std::tuple{&paintings_.greedyRoute, &greedy.steps, found},
+        std::tuple{&paintings_.shortenedRoute, &shortened.steps, cut}}) {
+    VectorDrawing frame = base;
+    Overlay o(none);
+    o.ListInto(&frame);
+    for (std::size_t i = 0; i + 1 < route->size(); ++i)
+      o.ThickLine(replay.Pixel((*route)[i]), replay.Pixel((*route)[i + 1]), colour::kGold);
+    replay.MarkEnds(o, height);
+    frame.Append(*routeList);
+    o.Text(kStripMargin, height + kStripMargin, text);
+    const LONG y = height + kStripMargin + kStripLine;
+    const LONG x = o.LineEntry(kStripMargin, y, colour::kEditorRoute,
+                               "the route as the editor draws it, with its step numbers");
+    o.LineEntry(x, y, colour::kGold, "its steps");
+    if (!each(frame, true)) return false;
+  }
+  return true;
+}

@@ -62,7 +62,7 @@ check "quorvane-cli study --db a.sqlite m" "merge"
 # Options, after other options and their values.
 check "quorvane-cli study --d" "--db"
 check "quorvane-cli study merge --" "--help --json --output"
-check "quorvane-cli trace --from 1 --to 2 --f" "--frames --from"
+check "quorvane-cli trace --from 1 --to 2 --f" "--frame-format --frames --from"
 check "quorvane-cli render --size 10x10 --n" "--no-shorten"
 # Files by extension (and folders, which may hold them), folders alone, any file.
 check "quorvane-cli study --db " "a.sqlite shards"

@@ -145,12 +145,16 @@ TEST_F(CommandLine, HelpNamesNumbersFoldersAndFilesAsSuch) {
   } cases[] = {
       {{"study"},
        {"--plots DIR", "--threads N", "--sample N", "--seed S", "--shard K/N", "--db FILE.sqlite",
-        "--scen FILE.scen", "--map FILE.map", "--cell N", "--csv FILE.csv", "--pairs all "}},
+        "--scen FILE.scen", "--map FILE.map", "--cell N", "--csv FILE.csv", "--pairs all ",
+        "--plot-format png|svg|pdf"}},
       {{"trace"}, {"--frames DIR", "--gif FILE.gif", "--delay MS", "--from ID", "--size WxH"}},
       {{"generate"}, {"--in DIR", "--waypoints N", "--seed S"}},
       {{"import"}, {"--in DIR", "FILE.json"}},
       {{"replay"}, {"--in DIR", "--png FILE.png"}},
-      {{"heatmap"}, {"--kind detour|unseen|usage", "--to ID", "--db FILE.sqlite", "--json"}},
+      {{"heatmap"}, {"--kind detour|unseen|usage", "--to ID", "--db FILE.sqlite", "--json",
+                     "--links all|faint|none"}},
+      {{"render"}, {"-o,--output FILE.png", "--links all|faint|none"}},
+      {{"study", "report"}, {"FILE.sqlite", "-o,--output DIR"}},
       {{"import-map"}, {"--in DIR", "--waypoints corners|grid:K|none", "FILE.map"}},
       {{"study", "merge"}, {"FILE.sqlite", "-o,--output FILE.sqlite"}},
   };

@@ -10,6 +10,9 @@
 #include "lab/record_of_file_id.h"
 #include "lab/study/study_link_usage.h"
 #include "pictures/heatmap_pictures.h"
+#include "pictures/link_style.h"
+#include "pictures/overlay_colour.h"
+#include "platform/vector_files.h"
 #include "tools/json_output.h"
 #include "command_line.h"
 #include "option_kinds.h"
@@ -67,21 +70,46 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
   const LabScene scene(records.waypoints, records.obstacles);
 
   std::string error;
-  const EditorView view{};
-  const std::vector<PaintedView> painted =
+  VectorFormat format{};
+  const bool vector = VectorFormatOf(options.image, format);
+  EditorView view{};
+  view.listed = vector;
+  std::vector<PaintedView> painted =
       PaintViews(records, options.width, options.height, {&view, 1}, error);
   if (painted.empty()) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
+  // Links shown faint or not at all: the map is drawn over the painting without links, and the
+  // links put back over it as asked.
+  const LinkStyle links = ParseLinkStyle(options.links).value_or(LinkStyle::all);
+  Surface withLinks;
+  if (links != LinkStyle::all) {
+    std::vector<PaintedView> bare =
+        PaintViewsWithoutLinks(records, options.width, options.height, {&view, 1}, error);
+    if (bare.empty()) {
+      ReportError(streams.err, error);
+      return kExitFailure;
+    }
+    withLinks = std::move(painted[0].pixels);
+    painted[0].pixels = std::move(bare[0].pixels);
+  }
   Surface picture = WithStrip(painted[0].pixels, kHeatmapLegendRows);
   const HeatGrid grid(options.width, options.height, options.cell);
+  HeatmapDrawing linkLayer;
+  if (links != LinkStyle::all) linkLayer = {&withLinks, &painted[0].pixels, links, nullptr, nullptr};
+  // A file named .svg or .pdf: the cells, the painting's list over them, then the rest.
+  VectorDrawing cells, over;
+  if (vector) {
+    linkLayer.cells = &cells;
+    linkLayer.over = &over;
+  }
   std::string summary, csv;
   JsonOutput figures = JsonOutput::object();  // the summary's figures, for --json
   switch (kind) {
     case HeatmapKind::detour: {
       const std::vector<DetourCell> cells = DetourMap(scene, grid, *goal);
-      summary = DrawDetourHeatmap(picture, options.height, scene, grid, *goal, cells);
+      summary = DrawDetourHeatmap(picture, options.height, scene, grid, *goal, cells, linkLayer);
       csv = DetourCsv(scene, grid, cells);
       const DetourRange range = DetourRangeOf(cells);
       figures = {{"to", scene.FileId(*goal)},
@@ -93,7 +121,7 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
     }
     case HeatmapKind::unseen: {
       const UnseenMap unseen = MapUnseen(scene, grid);
-      summary = DrawUnseenHeatmap(picture, options.height, grid, unseen);
+      summary = DrawUnseenHeatmap(picture, options.height, grid, unseen, linkLayer);
       csv = UnseenCsv(grid, unseen);
       figures = {{"cells", grid.Count()},
                  {"unseen_cells", unseen.unseenCells},
@@ -108,7 +136,8 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
         ReportError(streams.err, error);
         return kExitFailure;
       }
-      summary = DrawUsageHeatmap(picture, options.height, scene, *usage, options.database);
+      summary = DrawUsageHeatmap(picture, options.height, scene, *usage, options.database,
+                                 linkLayer);
       csv = UsageCsv(scene, *usage);
       std::size_t links = 0, taken = 0;
       for (std::size_t w = 0; w < scene.Size(); ++w)
@@ -123,9 +152,35 @@ int RunHeatmap(const HeatmapOptions& options, ToolStreams streams) {
     }
   }
 
+  // The obstacles stand out on every colour of the map.
+  DrawObstaclesOverCells(picture, options.height, scene, vector ? &over : nullptr);
   PendingOutputs outputs;
   if (!options.csv.empty()) outputs.AddText(options.csv, csv);
-  if (!outputs.AddPng(options.image, picture, error) || !outputs.Save(error)) {
+  bool added = false;
+  if (vector) {
+    VectorDrawing d;
+    d.width = picture.width;
+    d.height = picture.height;
+    d.Fill(0, 0, d.width, d.height, overlay_colour::kWhite);
+    d.Append(cells);
+    // The painting over the cells, without its ground: the cells stand where it shows white,
+    // its texts' cells too.
+    VectorDrawing scenePart = painted[0].drawing;
+    StyleLinks(scenePart, links);
+    for (const VectorItem& item : scenePart.items) {
+      if (item.kind == VectorItem::Kind::fill && item.colour == overlay_colour::kWhite) continue;
+      VectorItem copy = item;
+      copy.opaque = false;
+      d.items.push_back(copy);
+    }
+    d.Append(over);
+    std::vector<std::uint8_t> bytes;
+    added = VectorFileBytes(d, format, bytes, error);
+    if (added) outputs.AddBytes(options.image, std::move(bytes));
+  } else {
+    added = outputs.AddPng(options.image, picture, error);
+  }
+  if (!added || !outputs.Save(error)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
@@ -171,10 +226,12 @@ void AddHeatmapCommand(CommandLine& commands) {
                        "The cells' side in pixels (default 10)");
   AddClientSizeOption(heatmap, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  AddFileOption(heatmap, "-o,--output", options->image, "The PNG file")
+  AddFileOption(heatmap, "-o,--output", options->image,
+                "The picture: PNG, or SVG or PDF by the name's extension")
       ->type_name("FILE.png")
       ->required();
   AddFileOption(heatmap, "--csv", options->csv, "The numbers behind the picture, as CSV")
       ->type_name("FILE.csv");
+  AddLinkStyleOption(heatmap, options->links);
   AddJsonFlag(heatmap, options->json);
 }

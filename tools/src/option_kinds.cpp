@@ -181,3 +181,11 @@ CLI::Option* AddCellSizeOption(CLI::App& command, std::int32_t& cell) {
           " (default " + std::to_string(kDefaultCellSize) + ")",
       "N");
 }
+
+CLI::Option* AddLinkStyleOption(CLI::App& command, std::string& links) {
+  return command
+      .add_option("--links", links,
+                  "How the links show: all (as the editor paints them, the default), faint or none")
+      ->check(CLI::IsMember({"all", "faint", "none"}))
+      ->type_name("all|faint|none");
+}

@@ -78,3 +78,6 @@ CLI::Option* AddCellSizeOption(CLI::App& command, std::int32_t& cell);
 
 // --no-shorten: clears shorten.
 CLI::Option* AddNoShortenFlag(CLI::App& command, bool& shorten, const std::string& description);
+
+// --links all|faint|none: how a picture shows the scene's links (default all, as the editor).
+CLI::Option* AddLinkStyleOption(CLI::App& command, std::string& links);

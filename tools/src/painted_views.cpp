@@ -1,6 +1,7 @@
 #include "painted_views.h"
 
 #include "editor/editor.h"
+#include "editor/scene_drawing.h"
 #include "files/graph_file.h"
 #include "files/obstacle_file.h"
 #include "tools/editor_run.h"
@@ -37,7 +38,14 @@ std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LON
       }
       InvalidateRect(run.Backend().WindowAt(0), nullptr, TRUE);
     });
-    script.Run([&, i] { painted[i].pixels = run.Backend().ClientPixels(0); });
+    script.Run([&, i] {
+      painted[i].pixels = run.Backend().ClientPixels(0);
+      if (views[i].listed) {
+        const SceneView view{scene.waypointGraph, scene.routeSearch.routeList, scene.obstacleSet,
+                             scene.editorState};
+        painted[i].drawing = ListSceneDrawing(view, width, height, &painted[i].route);
+      }
+    });
   }
   const int status = run.Run(std::move(script), editor);
   if (status != 0) {
@@ -45,4 +53,14 @@ std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LON
     return {};
   }
   return painted;
+}
+
+std::vector<PaintedView> PaintViewsWithoutLinks(const SceneRecords& records, LONG width,
+                                                LONG height, std::span<const EditorView> views,
+                                                std::string& error) {
+  SceneRecords bare = records;
+  for (WaypointRecord& w : bare.waypoints) w.links.clear();
+  std::vector<EditorView> plain(views.begin(), views.end());
+  for (EditorView& v : plain) v.start = v.goal = std::nullopt;
+  return PaintViews(bare, width, height, plain, error);
 }

@@ -11,6 +11,7 @@
 
 #include "editor/editor_state.h"
 #include "platform/surface.h"
+#include "platform/vector_drawing.h"
 #include "platform/types.h"
 #include "tools/scene_input.h"
 
@@ -22,10 +23,16 @@ struct EditorView {
   bool optimize = true;
   std::optional<std::size_t> start;
   std::optional<std::size_t> goal;
+  // Also list what the painting draws (for vector files).
+  bool listed = false;
 };
 
 struct PaintedView {
   Surface pixels;  // the client area
+  // Of a listed view: the painting's list without the route, and the route's lines and step
+  // numbers (editor/scene_drawing.h).
+  VectorDrawing drawing;
+  VectorDrawing route;
   bool found = false;
   std::size_t steps = 0;  // the route's
 };
@@ -34,3 +41,9 @@ struct PaintedView {
 // width x height; nothing (and error says why) when the editor does not run.
 std::vector<PaintedView> PaintViews(const SceneRecords& records, LONG width, LONG height,
                                     std::span<const EditorView> views, std::string& error);
+
+// The views of records without any link, for pictures that show the links faint or not at all:
+// each view's painting as if the scene had no links (so no route either), the route left out.
+std::vector<PaintedView> PaintViewsWithoutLinks(const SceneRecords& records, LONG width,
+                                                LONG height, std::span<const EditorView> views,
+                                                std::string& error);

@@ -9,6 +9,8 @@
 #include "painted_views.h"
 #include "pending_outputs.h"
 #include "pictures/compare_picture.h"
+#include "pictures/link_style.h"
+#include "platform/vector_files.h"
 
 int RunRender(const RenderOptions& options, ToolStreams streams) {
   SceneRecords records;
@@ -25,26 +27,58 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
 
   // The route is searched as a pick of start and goal does; the mode line reads "setting
   // start/end" with a route and "adding points" without.
+  // An image named .svg or .pdf is written from the list of what the painting draws.
+  VectorFormat format{};
+  const bool vector = VectorFormatOf(options.image, format);
   std::vector<EditorView> views = {
-      {from ? EditMode::Endpoints : EditMode::Points, options.shorten, from, to}};
-  if (options.compare) views.push_back({EditMode::Endpoints, options.shorten, {}, {}});
+      {from ? EditMode::Endpoints : EditMode::Points, options.shorten, from, to, vector}};
+  // The view without its route: the compare picture draws over it, and restyled links are
+  // found against it.
+  const LinkStyle links = ParseLinkStyle(options.links).value_or(LinkStyle::all);
+  if (options.compare || (links != LinkStyle::all && from))
+    views.push_back({EditMode::Endpoints, options.shorten, {}, {}, vector});
   std::string error;
-  const std::vector<PaintedView> painted =
-      PaintViews(records, options.width, options.height, views, error);
+  std::vector<PaintedView> painted = PaintViews(records, options.width, options.height, views, error);
   if (painted.empty()) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
+  std::vector<PaintedView> bare;
+  if (links != LinkStyle::all) {
+    bare = PaintViewsWithoutLinks(records, options.width, options.height,
+                                  {views.data() + views.size() - 1, 1}, error);
+    if (bare.empty()) {
+      ReportError(streams.err, error);
+      return kExitFailure;
+    }
+    for (PaintedView& p : painted) StyleLinks(p.drawing, links);
+  }
   Surface picture = painted[0].pixels;
+  VectorDrawing drawing = painted[0].drawing;
+  drawing.Append(painted[0].route);
   RouteComparison comparison;
   if (options.compare) {
     const LabScene scene(records.waypoints, records.obstacles);
     comparison = CompareQuery(scene, *from, *to);
-    picture = ComparePicture(scene, comparison, painted[0].pixels, painted[1].pixels,
-                             options.shorten);
+    if (vector) {
+      drawing = CompareDrawing(scene, comparison, painted[1].drawing, painted[0].route,
+                               options.shorten);
+    } else {
+      picture = ComparePicture(scene, comparison, painted[0].pixels, painted[1].pixels,
+                               options.shorten);
+    }
   }
+  // The links the finished picture still shows, restyled.
+  if (links != LinkStyle::all && !vector)
+    StyleLinks(picture, painted.back().pixels, bare[0].pixels, links);
+  const LONG width = vector ? drawing.width : picture.width;
+  const LONG height = vector ? drawing.height : picture.height;
   PendingOutputs outputs;
-  if (!outputs.AddPng(options.image, picture, error) || !outputs.Save(error)) {
+  std::vector<std::uint8_t> bytes;
+  const bool added = vector ? VectorFileBytes(drawing, format, bytes, error)
+                            : outputs.AddPng(options.image, picture, error);
+  if (vector && added) outputs.AddBytes(options.image, std::move(bytes));
+  if (!added || !outputs.Save(error)) {
     ReportError(streams.err, error);
     return kExitFailure;
   }
@@ -55,7 +89,7 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
   const GeometricPath& geometric = comparison.geometric;
   if (options.json) {
     JsonOutput result = {
-        {"image", options.image}, {"width", picture.width}, {"height", picture.height}};
+        {"image", options.image}, {"width", width}, {"height", height}};
     if (from && to) result["route"] = {{"found", found}, {"steps", steps}};
     if (options.compare) {
       result["graph_optimum"] = {{"found", graph.found}, {"steps", graph.steps.size()}};
@@ -64,7 +98,7 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
     }
     WriteJson(streams.out, result);
   } else {
-    streams.out << "wrote " << options.image << ", " << picture.width << " x " << picture.height;
+    streams.out << "wrote " << options.image << ", " << width << " x " << height;
     if (from && to) {
       streams.out << ", route " << (found ? "found" : "none") << " (" << Counted(steps, "step")
                   << ")";
@@ -84,7 +118,7 @@ int RunRender(const RenderOptions& options, ToolStreams streams) {
 void AddRenderCommand(CommandLine& commands) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App& render = commands.AddCommand(
-      "render", "Paint the scene as the editor does, to a PNG file",
+      "render", "Paint the scene as the editor does, to a PNG, SVG or PDF file",
       [options, streams = commands.Streams()] { return RunRender(*options, streams); });
   AddSceneFileOptions(render, options->files);
   // Both ends or neither; the route is searched only when they are given.
@@ -101,7 +135,9 @@ void AddRenderCommand(CommandLine& commands) {
       ->needs(from);
   AddClientSizeOption(render, "--size", options->width, options->height,
                       "The client area, WxH (default 800x600)");
-  AddFileOption(render, "-o,--output", options->image, "The PNG file")
+  AddLinkStyleOption(render, options->links);
+  AddFileOption(render, "-o,--output", options->image,
+                "The picture: PNG, or SVG or PDF by the name's extension")
       ->type_name("FILE.png")
       ->required();
   AddJsonFlag(render, options->json);

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "option_kinds.h"
 #include "study_output.h"
+#include "study_report.h"
 
 int RunStudyCommand(const StudyCommandOptions& options, ToolStreams streams) {
   SceneRecords records;
@@ -107,8 +108,23 @@ void AddStudyCommand(CommandLine& commands) {
   AddFileOption(study, "--db", options->database, "The SQLite database to write")
       ->type_name("FILE.sqlite");
   AddFileOption(study, "--csv", options->csv, "The CSV file to write")->type_name("FILE.csv");
-  AddFolderOption(study, "--plots", options->plots, "An existing folder for the PNG plots");
+  CLI::Option* plots =
+      AddFolderOption(study, "--plots", options->plots, "An existing folder for the plots");
+  study
+      .add_option_function<std::string>(
+          "--plot-format",
+          [options](const std::string& format) {
+            options->plotFormat = format == "svg"   ? PlotFormat::svg
+                                  : format == "pdf" ? PlotFormat::pdf
+                                                    : PlotFormat::png;
+          },
+          "The plots' format: png (the default), svg or pdf")
+      ->check(CLI::IsMember({"png", "svg", "pdf"}))
+      ->type_name("png|svg|pdf")
+      ->needs(plots);
   AddJsonFlag(study, command->json);
+
+  AddStudyReportCommand(commands, study);
 
   auto merge = std::make_shared<StudyMergeCommandOptions>();
   CLI::App& mergeCommand = commands.AddSubcommand(

@@ -17,6 +17,7 @@
 #include "painted_views.h"
 #include "pending_outputs.h"
 #include "pictures/trace_frames.h"
+#include "platform/vector_files.h"
 
 namespace {
 
@@ -55,11 +56,12 @@ JsonOutput EventJson(const LabScene& scene, const TraceEvent& e) {
   return j;
 }
 
-// frame-0001.png, ...: numbered from 1, with as many digits as the last number has (at least 4).
-std::string FrameName(std::size_t number, std::size_t count) {
+// frame-0001.png, ...: numbered from 1, with as many digits as the last number has (at least 4),
+// and the extension of their format.
+std::string FrameName(std::size_t number, std::size_t count, const std::string& extension) {
   const std::size_t digits = std::max<std::size_t>(4, std::to_string(count).size());
   std::string n = std::to_string(number);
-  return "frame-" + std::string(digits - n.size(), '0') + n + ".png";
+  return "frame-" + std::string(digits - n.size(), '0') + n + "." + extension;
 }
 
 void PrintText(std::ostream& out, const LabScene& scene, const TraceOptions& options,
@@ -114,16 +116,17 @@ JsonOutput TraceJson(const LabScene& scene, const TraceOptions& options,
 // the route as the search found it, and with the shortened route; none when the editor does not
 // run.
 std::optional<TracePaintings> PaintTrace(const SceneRecords& records, const SearchTrace& trace,
-                                         LONG width, LONG height, std::string& error) {
+                                         LONG width, LONG height, bool listed, std::string& error) {
   const EditorView views[] = {
-      {EditMode::Endpoints, true, std::nullopt, std::nullopt},
-      {EditMode::Endpoints, false, trace.start, trace.goal},
-      {EditMode::Endpoints, true, trace.start, trace.goal},
+      {EditMode::Endpoints, true, std::nullopt, std::nullopt, listed},
+      {EditMode::Endpoints, false, trace.start, trace.goal, listed},
+      {EditMode::Endpoints, true, trace.start, trace.goal, listed},
   };
   std::vector<PaintedView> painted = PaintViews(records, width, height, views, error);
   if (painted.empty()) return std::nullopt;
   return TracePaintings{std::move(painted[0].pixels), std::move(painted[1].pixels),
-                        std::move(painted[2].pixels)};
+                        std::move(painted[2].pixels), std::move(painted[0].drawing),
+                        std::move(painted[1].route), std::move(painted[2].route)};
 }
 
 // The frames as the GIF's and the numbered PNG files' bytes, made whole before any is saved.
@@ -140,6 +143,8 @@ bool AddFrames(const TraceOptions& options, TraceFrames& frames, PendingOutputs&
   }
   const std::size_t count = frames.Count();
   std::size_t number = 0;
+  const bool vectorFrames = !options.frames.empty() && options.frameFormat != "png";
+  const VectorFormat format = options.frameFormat == "pdf" ? VectorFormat::pdf : VectorFormat::svg;
   const bool drawn = frames.Draw([&](const Surface& frame, bool final) {
     ++number;
     const int delay = options.delay / 10 * (final ? kFinalHold : 1);
@@ -149,11 +154,26 @@ bool AddFrames(const TraceOptions& options, TraceFrames& frames, PendingOutputs&
     }
     if (!options.frames.empty()) {
       const std::string path =
-          (std::filesystem::path(options.frames) / FrameName(number, count)).string();
-      if (!outputs.AddPng(path, frame, error)) return false;
+          (std::filesystem::path(options.frames) / FrameName(number, count, "png")).string();
+      if (!vectorFrames && !outputs.AddPng(path, frame, error)) return false;
     }
     return true;
   });
+  if (drawn && vectorFrames) {
+    // The frames as SVG or PDF files, from the same drawing listed.
+    number = 0;
+    if (!frames.List([&](const VectorDrawing& frame, bool) {
+          ++number;
+          std::vector<std::uint8_t> file;
+          if (!VectorFileBytes(frame, format, file, error)) return false;
+          outputs.AddBytes((std::filesystem::path(options.frames) /
+                            FrameName(number, count, options.frameFormat))
+                               .string(),
+                           std::move(file));
+          return true;
+        }))
+      return false;
+  }
   std::vector<std::uint8_t> bytes;
   if (!drawn || (gif && !gif->Finish(bytes, error))) return false;
   if (gif) outputs.AddBytes(options.gif, std::move(bytes));
@@ -180,7 +200,8 @@ int RunTrace(const TraceOptions& options, ToolStreams streams) {
   std::size_t frameCount = 0;
   if (!options.gif.empty() || !options.frames.empty()) {
     const std::optional<TracePaintings> paintings =
-        PaintTrace(records, trace, options.width, options.height, error);
+        PaintTrace(records, trace, options.width, options.height,
+                   !options.frames.empty() && options.frameFormat != "png", error);
     if (!paintings) {
       ReportError(streams.err, error);
       return kExitFailure;
@@ -227,8 +248,14 @@ void AddTraceCommand(CommandLine& commands) {
   AddJsonFlag(trace, options->json);
   AddFileOption(trace, "--gif", options->gif, "An animated GIF of the search")
       ->type_name("FILE.gif");
-  AddFolderOption(trace, "--frames", options->frames,
-                  "An existing folder for the frames as numbered PNG files");
+  CLI::Option* frames = AddFolderOption(trace, "--frames", options->frames,
+                                        "An existing folder for the frames as numbered files");
+  trace
+      .add_option("--frame-format", options->frameFormat,
+                  "The frames' files: png (the default), svg or pdf")
+      ->check(CLI::IsMember({"png", "svg", "pdf"}))
+      ->type_name("png|svg|pdf")
+      ->needs(frames);
   AddClientSizeOption(trace, "--size", options->width, options->height,
                       "The client area the scene is painted in, WxH (default 800x600)");
   AddWholeNumberOption(trace, "--delay", options->delay, 10, 60000,

@@ -3,7 +3,10 @@
 #include <nettle/sha2.h>
 
 #include <cstdio>
+#include <tuple>
 #include <vector>
+
+#include "lab/study/study_database.h"
 
 std::optional<std::string> FileSha256(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -26,4 +29,30 @@ std::optional<std::string> FileSha256(const std::string& path) {
     text += hex[b & 15];
   }
   return text;
+}
+
+bool StudyOfFiles(const std::string& database, const StudyInfo& info, const std::string& graphFile,
+                  const std::string& obstacleFile, std::string& error) {
+  for (const auto& [path, sha, a, file] :
+       {std::tuple{graphFile, info.graphSha256, "a ", "graph file"},
+        std::tuple{obstacleFile, info.obstacleSha256, "an ", "obstacle file"}}) {
+    std::string mine;
+    if (!path.empty()) {
+      const auto digest = FileSha256(path);
+      if (!digest) {
+        error = "could not read " + path;
+        return false;
+      }
+      mine = *digest;
+    }
+    if (mine != sha) {
+      const std::string one = std::string(a) + file;
+      error = database + (sha.empty()    ? " was made without " + one + ", and " + path + " is given"
+                          : mine.empty() ? " was made with " + one + ", and none is given"
+                                         : " was made from another " + std::string(file) +
+                                               " than " + path + " (their SHA-256 differ)");
+      return false;
+    }
+  }
+  return true;
 }

@@ -8,11 +8,28 @@
 
 #include "chunk_runner.h"
 #include "lab/comparison/route_lab.h"
+#include "scene/scene_random.h"
 
 QuerySet QuerySet::AllPairs(std::size_t waypoints) {
   QuerySet set;
   set.all_ = waypoints;
   return set;
+}
+
+QuerySet QuerySet::Sampled(std::size_t waypoints, std::uint64_t count, std::uint64_t seed) {
+  SceneRandom random(seed);
+  std::vector<QueryPair> pairs;
+  pairs.reserve(count);
+  for (std::uint64_t k = 0; k < count; ++k) {
+    QueryPair p;
+    p.start = static_cast<std::uint32_t>(random.Below(waypoints));
+    do p.goal = static_cast<std::uint32_t>(random.Below(waypoints));
+    while (p.goal == p.start);
+    pairs.push_back(p);
+  }
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const QueryPair& a, const QueryPair& b) { return a.start < b.start; });
+  return Listed(std::move(pairs));
 }
 
 QuerySet QuerySet::Listed(std::vector<QueryPair> pairs) {

@@ -412,6 +412,26 @@ bool ReadColumnPairs(const std::string& path, const char* x, const char* y,
   return true;
 }
 
+bool ReadWorstQueries(const std::string& path, const char* column, std::size_t count,
+                      std::vector<RankedQuery>& queries, std::string& error) {
+  queries.clear();
+  StudyInfo info;
+  Database db = OpenStudy(path, info, error);
+  if (!db) return false;
+  Statement s = Prepare(db.get(),
+                        std::string("SELECT query, start, goal, ") + column + " FROM queries WHERE " +
+                            column + " IS NOT NULL ORDER BY " + column + " DESC, query LIMIT " +
+                            std::to_string(count),
+                        path, error);
+  if (!s) return false;
+  while (sqlite3_step(s.get()) == SQLITE_ROW)
+    queries.push_back({static_cast<std::uint64_t>(sqlite3_column_int64(s.get(), 0)),
+                       static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 1)),
+                       static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 2)),
+                       sqlite3_column_double(s.get(), 3)});
+  return true;
+}
+
 bool ReadStudyQueries(const std::string& path, const std::function<bool(const StudyQuery&)>& each,
                       std::string& error) {
   StudyInfo info;

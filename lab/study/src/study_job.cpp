@@ -18,7 +18,6 @@
 #include "lab/grid/scenario_scene.h"
 #include "lab/lab_scene.h"
 #include "lab/record_of_file_id.h"
-#include "scene/scene_random.h"
 #include "lab/study/file_checksum.h"
 #include "lab/study/scenario_study.h"
 #include "lab/study/study_csv.h"
@@ -125,23 +124,6 @@ struct ChosenQueries {
   }
 };
 
-// N pairs of distinct waypoints drawn with the seed, in order of their starts.
-QuerySet SampledPairs(std::size_t waypoints, std::uint64_t count, std::uint64_t seed) {
-  SceneRandom random(seed);
-  std::vector<QueryPair> pairs;
-  pairs.reserve(count);
-  for (std::uint64_t k = 0; k < count; ++k) {
-    QueryPair p;
-    p.start = static_cast<std::uint32_t>(random.Below(waypoints));
-    do p.goal = static_cast<std::uint32_t>(random.Below(waypoints));
-    while (p.goal == p.start);
-    pairs.push_back(p);
-  }
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const QueryPair& a, const QueryPair& b) { return a.start < b.start; });
-  return QuerySet::Listed(std::move(pairs));
-}
-
 bool ChooseQueries(const StudyOptions& options, const std::vector<WaypointRecord>& waypoints,
                    const std::vector<ObstacleRecord>& obstacles, ChosenQueries& chosen,
                    std::string& error) {
@@ -175,7 +157,7 @@ bool ChooseQueries(const StudyOptions& options, const std::vector<WaypointRecord
     }
     chosen.set = "sample " + std::to_string(*options.sample) + " seed " +
                  std::to_string(options.seed);
-    chosen.pairs = SampledPairs(n, *options.sample, options.seed);
+    chosen.pairs = QuerySet::Sampled(n, *options.sample, options.seed);
   }
   return true;
 }
@@ -298,7 +280,8 @@ std::optional<StudyResult> RunStudyJob(const StudyOptions& options,
     if (!result.scenarios) return std::nullopt;
   }
   if (!options.plots.empty() &&
-      !WriteStudyPlots(databasePath, result.summary, options.plots, result.plots, error))
+      !WriteStudyPlots(databasePath, result.summary, options.plots, result.plots, error,
+                       options.plotFormat))
     return std::nullopt;
   return result;
 }

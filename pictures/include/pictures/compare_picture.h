@@ -10,6 +10,7 @@
 #include "pictures/overlay_colour.h"
 #include "pictures/picture_strip.h"
 #include "platform/surface.h"
+#include "platform/vector_drawing.h"
 #include "platform/types.h"
 
 inline constexpr std::uint32_t kGraphOptimumColour = overlay_colour::kOrange;
@@ -35,3 +36,9 @@ void DrawCompareLegend(Surface& picture, LONG left, LONG top, const RouteCompari
 // a strip below it.
 Surface ComparePicture(const LabScene& scene, const RouteComparison& c, const Surface& withRoute,
                        const Surface& withoutRoute, bool shortened);
+
+// The same picture as a drawing list (for vector files): the painting's list without the route,
+// the optima over it, the route's lines and step numbers on top, and the legend in the strip.
+VectorDrawing CompareDrawing(const LabScene& scene, const RouteComparison& c,
+                             const VectorDrawing& withoutRoute, const VectorDrawing& route,
+                             bool shortened);

@@ -11,6 +11,7 @@
 #include "pictures/overlay_colour.h"
 #include "pictures/viridis.h"
 #include "platform/surface.h"
+#include "platform/vector_drawing.h"
 #include "platform/types.h"
 
 // The colour of t in [0, 1], viridis run from its bright end: yellow for the smallest figures,
@@ -25,9 +26,12 @@ inline constexpr std::uint32_t kNoFigureColour = overlay_colour::kGrey;
 
 // Colours each cell of grid (colours by the grid's cells, by rows) onto picture, whose top left
 // is the grid's: only the pixels that hold the editor's white ground.
-void DrawHeatCells(Surface& picture, const HeatGrid& grid, std::span<const std::uint32_t> colours);
+// With listed given, each cell is also listed there as a fill of its colour.
+void DrawHeatCells(Surface& picture, const HeatGrid& grid, std::span<const std::uint32_t> colours,
+                   VectorDrawing* listed = nullptr);
 
 // The colour bar, a pixel column per entry from the smallest figure's to the largest's, in the
 // line of text at (left, top), and its end values, lo and hi, on the line below it.
 inline constexpr LONG kColourBarWidth = kViridisEntries;
-void DrawColourBar(Surface& picture, LONG left, LONG top, double lo, double hi);
+void DrawColourBar(Surface& picture, LONG left, LONG top, double lo, double hi,
+                   VectorDrawing* listed = nullptr);

@@ -12,6 +12,7 @@
 #include "pictures/pixel_point.h"
 #include "platform/drawing.h"
 #include "platform/surface.h"
+#include "platform/vector_drawing.h"
 
 // Draws into a surface, which must outlive it.
 class Overlay {
@@ -24,6 +25,10 @@ class Overlay {
   Surface& Target() { return target_; }
   // Draws only inside clip from now on (the whole surface for null).
   void ClipTo(const RECT* clip);
+  // Also lists every line, fill and text drawn from now on into drawing (none for null), as
+  // the pixels are drawn: a thick line as its three lines. An overlay on an empty surface only
+  // lists.
+  void ListInto(VectorDrawing* drawing) { listed_ = drawing; }
 
   // One pixel wide, from a to b with b left out, as the editor's lines.
   void Line(PixelPoint a, PixelPoint b, std::uint32_t colour);
@@ -53,5 +58,7 @@ class Overlay {
 
   Surface& target_;
   HDC dc_;
+  VectorDrawing* listed_ = nullptr;
+  bool filling_ = false;  // a fill's rows are listed as the fill
   std::vector<std::pair<std::uint32_t, HPEN>> pens_;
 };

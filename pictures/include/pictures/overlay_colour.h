@@ -9,6 +9,7 @@ namespace overlay_colour {
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kEditorRoute = 0x0000FF;
+inline constexpr std::uint32_t kEditorObstacle = 0x00FF00;
 inline constexpr std::uint32_t kOrange = 0xFF7F00;
 inline constexpr std::uint32_t kRed = 0xE41A1C;
 inline constexpr std::uint32_t kPurple = 0x984EA3;

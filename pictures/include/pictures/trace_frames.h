@@ -15,6 +15,7 @@
 #include "lab/trace/search_trace.h"
 #include "pictures/picture_strip.h"
 #include "platform/surface.h"
+#include "platform/vector_drawing.h"
 #include "platform/types.h"
 
 // The editor's paintings of the client area in start/goal mode that the frames are drawn over:
@@ -23,6 +24,11 @@ struct TracePaintings {
   Surface plain;
   Surface greedy;
   Surface shortened;
+  // For vector files: the plain painting's list, and the routes' lines and step numbers of the
+  // other two (editor/scene_drawing.h).
+  VectorDrawing plainList;
+  VectorDrawing greedyRoute;
+  VectorDrawing shortenedRoute;
 };
 
 // Below the client area: the caption's line, then the legend's.
@@ -54,6 +60,9 @@ class TraceFrames {
   std::vector<std::uint32_t> Palette() const;
   // Calls each with every frame in turn and whether it is a final one; stops when it fails.
   bool Draw(const std::function<bool(const Surface&, bool)>& each);
+  // The same frames as drawing lists, from the paintings' lists: everything the frames' pixels
+  // get, listed by the same drawing as it is drawn, the routes of the final frames on top.
+  bool List(const std::function<bool(const VectorDrawing&, bool)>& each);
 
  private:
   const LabScene& scene_;

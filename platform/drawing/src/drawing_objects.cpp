@@ -97,6 +97,14 @@ BOOL DeleteObject(HGDIOBJ object) {
   return TRUE;
 }
 
+int GetObjectA(HGDIOBJ object, int size, void* out) {
+  if (!IsObject(object) || object->kind != GdiObject::Kind::pen || out == nullptr ||
+      size < static_cast<int>(sizeof(LOGPEN)))
+    return 0;
+  *static_cast<LOGPEN*>(out) = LOGPEN{object->penStyle, POINT{object->penWidth, 0}, object->penColor};
+  return static_cast<int>(sizeof(LOGPEN));
+}
+
 HGDIOBJ GetStockObject(int which) {
   StockObjects& stock = Stock();
   switch (which) {

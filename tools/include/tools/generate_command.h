@@ -8,11 +8,6 @@
 #include "tools/client_size.h"
 #include "tools/tool_streams.h"
 
-// The largest scene generate makes. Every waypoint may link to every other, so links grow with
-// the square of the waypoints: 10,000 waypoints can take about 10^8 links (several GB).
-inline constexpr std::int32_t kMaxGeneratedWaypoints = 10000;
-inline constexpr std::int32_t kMaxGeneratedObstacles = 100000;
-
 struct GenerateOptions {
   // The counts, the seed and the client area the clicks fall in.
   ClickedSceneSetup scene{0, 0, 0, kDefaultClientWidth, kDefaultClientHeight};

@@ -25,6 +25,8 @@ struct HeatmapOptions {
   LONG height = kDefaultClientHeight;
   std::string image;
   std::string csv;  // none when empty
+  // How the links show: "all" (as the editor paints them), "faint" or "none".
+  std::string links = "all";
   bool json = false;
 };
 

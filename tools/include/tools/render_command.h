@@ -22,6 +22,8 @@ struct RenderOptions {
   LONG width = kDefaultClientWidth;
   LONG height = kDefaultClientHeight;
   std::string image;
+  // How the links show: "all" (as the editor paints them), "faint" or "none".
+  std::string links = "all";
   bool json = false;
 };
 

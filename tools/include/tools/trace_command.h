@@ -17,7 +17,8 @@ struct TraceOptions {
   std::int32_t to = 0;
   bool json = false;
   std::string gif;     // the animation's file; none when empty
-  std::string frames;  // an existing folder for the frames as PNG files; none when empty
+  std::string frames;  // an existing folder for the frames; none when empty
+  std::string frameFormat = "png";  // the frames' files: png, svg or pdf
   LONG width = kDefaultClientWidth;
   LONG height = kDefaultClientHeight;
   std::int32_t delay = 250;  // milliseconds each event's frame is shown, a multiple of 10

@@ -64,6 +64,9 @@ HPEN CreatePenIndirect(const LOGPEN* description);
 // Destroys a drawing object. Stock objects are left alone (TRUE); null and objects still selected
 // into a device context are refused (FALSE).
 BOOL DeleteObject(HGDIOBJ object);
+// Copies a pen's description into *out (a LOGPEN of size bytes) and returns the bytes copied;
+// 0 for anything else, and for a size too small.
+int GetObjectA(HGDIOBJ object, int size, void* out);
 // WHITE_BRUSH, BLACK_BRUSH, BLACK_PEN or SYSTEM_FONT; null for any other value.
 HGDIOBJ GetStockObject(int which);
 

@@ -33,6 +33,9 @@ class QuerySet {
   static QuerySet AllPairs(std::size_t waypoints);
   // The pairs as given.
   static QuerySet Listed(std::vector<QueryPair> pairs);
+  // count pairs of distinct waypoints (at least two) drawn with SceneRandom of the seed: start,
+  // then goal, each Below(waypoints), the goal again while it is the start; stably by start.
+  static QuerySet Sampled(std::size_t waypoints, std::uint64_t count, std::uint64_t seed);
 
   std::uint64_t Size() const;
   QueryPair At(std::uint64_t query) const;

@@ -90,6 +90,19 @@ struct StudyQuery {
   std::uint64_t taken = 0;
 };
 
+// A query by the value of one of its columns.
+struct RankedQuery {
+  std::uint64_t query = 0;
+  std::int32_t start = 0;  // file ids
+  std::int32_t goal = 0;
+  double value = 0.0;
+};
+
+// The count queries with the largest value of column (among those where it is not NULL),
+// largest first, and among equal values by query.
+bool ReadWorstQueries(const std::string& path, const char* column, std::size_t count,
+                      std::vector<RankedQuery>& queries, std::string& error);
+
 // Streams the queries of a study database in query order until each returns false.
 bool ReadStudyQueries(const std::string& path, const std::function<bool(const StudyQuery&)>& each,
                       std::string& error);

@@ -17,6 +17,7 @@
 #include "lab/grid/map_scene.h"
 #include "lab/study/study.h"
 #include "lab/study/study_database.h"
+#include "lab/study/study_plots.h"
 #include "version/project_version.h"
 
 // The most pairs a sample draws, and the most threads a study runs on.
@@ -44,7 +45,8 @@ struct StudyOptions {
   Shard shard;
   std::string database;  // empty: a scratch one for the summary, removed afterwards
   std::string csv;       // none when empty
-  std::string plots;     // an existing folder for the PNG plots; none when empty
+  std::string plots;     // an existing folder for the plots; none when empty
+  PlotFormat plotFormat = PlotFormat::png;
 };
 
 // What a study tells of its queries' progress, on the calling thread; each may be empty.

@@ -8,6 +8,13 @@
 #include "scene/obstacle_set.h"
 #include "scene/waypoint_graph.h"
 
+// The largest scene generate makes (and any other caller of these), and its largest client
+// area. Every waypoint may link to every other, so links grow with the square of the waypoints:
+// 10,000 waypoints can take about 10^8 links (several GB).
+inline constexpr std::int32_t kMaxGeneratedWaypoints = 10000;
+inline constexpr std::int32_t kMaxGeneratedObstacles = 100000;
+inline constexpr std::int32_t kMaxClickedSceneSide = 4096;
+
 struct ClickedSceneSetup {
   std::int32_t waypoints = 0;
   std::int32_t obstacles = 0;
